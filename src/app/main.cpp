@@ -1,0 +1,2 @@
+// Placeholder until the executable lands.
+int main() { return 0; }

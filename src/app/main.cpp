@@ -1,2 +1,245 @@
-// Placeholder until the executable lands.
-int main() { return 0; }
+// The executable: opens the window and plays, or runs headless for tests and scripted runs.
+#include "engine/audio.h"
+#include "engine/components.h"
+#include "engine/data_folder.h"
+#include "engine/http.h"
+#include "engine/input_script.h"
+#include "engine/links.h"
+#include "engine/log.h"
+#include "engine/numbers.h"
+#include "engine/preferences.h"
+#include "engine/random.h"
+#include "engine/render/backend.h"
+#include "engine/render/texture.h"
+#include "engine/render_system.h"
+#include "engine/resources.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
+#include "engine/window.h"
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    double seconds = -1;  // headless: simulated run length; windowed: quit after (off when negative)
+    float fixedStep = 0.02f;
+    std::string inputFile;
+    std::string screenshot;  // FILE or FILE@S
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    bool dumpPrefs = false;
+    std::string scene = "boot";
+    std::string size;  // WxH
+    std::vector<std::string> assetDirs;
+};
+
+int fail(const std::string& message, int code = 2) {
+    std::fprintf(stderr, "cardgames: %s\n", message.c_str());
+    return code;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return engine::parseInt(text.substr(0, x), w) && engine::parseInt(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    CLI::App cli{"Card games: a compendium of single-player card games."};
+    cli.add_flag("--headless", opt.headless, "Run without a window or sound device");
+    cli.add_option("--seconds", opt.seconds, "Simulated run length in seconds (headless), or quit after this long");
+    cli.add_option("--fixed-step", opt.fixedStep, "Physics step in seconds (default 0.02)")->check(CLI::Range(0.001f, 1.0f));
+    cli.add_option("--input", opt.inputFile, "Scripted input file (see README)");
+    cli.add_option("--screenshot", opt.screenshot, "Save a PNG at the end, or FILE@S at S seconds");
+    cli.add_option("--data-dir", opt.dataDir, "Folder for preferences and saved data");
+    cli.add_option("--seed", opt.seed, "Seed for the shared random generator");
+    cli.add_flag("--dump-prefs", opt.dumpPrefs, "Print every stored preference as key=value at exit");
+    cli.add_option("--scene", opt.scene, "Scene to start with (default boot)");
+    cli.add_option("--size", opt.size, "Screen size in pixels, WxH (default 540x960)");
+    cli.add_option("--assets", opt.assetDirs, "Extra asset folder searched before the built-in ones (repeatable)")
+        ->check(CLI::ExistingDirectory);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return fail(std::string(e.what()) + " (see --help)");
+    }
+
+    // Check everything before anything is written.
+    int width = 540, height = 960;
+    if (!opt.size.empty() && !parseSize(opt.size, width, height))
+        return fail("--size wants WxH in pixels, e.g. 1080x1920, not \"" + opt.size + "\"");
+    if (opt.headless && opt.seconds < 0) opt.seconds = 1;
+    std::string screenshotFile = opt.screenshot;
+    double screenshotAt = -1;
+    if (auto at = opt.screenshot.rfind('@'); at != std::string::npos) {
+        double t = 0;
+        if (!engine::parseDouble(opt.screenshot.substr(at + 1), t) || t < 0)
+            return fail("--screenshot FILE@S wants a time in seconds after '@'");
+        screenshotFile = opt.screenshot.substr(0, at);
+        screenshotAt = t;
+    }
+    if (!screenshotFile.empty()) {
+        auto dir = std::filesystem::absolute(screenshotFile).parent_path();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) return fail("cannot write the screenshot: no folder " + dir.string());
+    }
+    std::optional<engine::InputScript> script;
+    if (!opt.inputFile.empty()) {
+        std::string error;
+        script = engine::InputScript::load(opt.inputFile, error);
+        if (!script) return fail(opt.inputFile + ": " + error);
+    }
+    if (!opt.assetDirs.empty()) {
+        std::vector<std::filesystem::path> roots(opt.assetDirs.begin(), opt.assetDirs.end());
+        for (const auto& r : engine::Resources::defaultRoots()) roots.push_back(r);
+        engine::Resources::setRoots(std::move(roots));
+    }
+    // The first scene is read and checked before the data folder is touched.
+    auto runtimeOwner = std::make_unique<engine::Runtime>(engine::RuntimeOptions{opt.fixedStep, 8});
+    std::unique_ptr<engine::Scene> firstScene;
+    try {
+        firstScene = runtimeOwner->stageScene(opt.scene);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 1);
+    }
+
+    if (opt.headless) {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::setLinkOpenerForTests([](std::string_view url) {
+            engine::Console::write("[ open link ] " + std::string(url));
+            return true;
+        });
+    }
+    if (opt.seed) engine::Random::shared().seed(*opt.seed);
+
+    // Preferences: a store that cannot be read ends the run before anything else touches it.
+    std::filesystem::path dataDir = opt.dataDir.empty() ? engine::DataFolder::defaultRoot() : std::filesystem::path(opt.dataDir);
+    engine::DataFolder::setRoot(dataDir);
+    std::unique_ptr<engine::Preferences> prefs;
+    try {
+        prefs = engine::Preferences::open(dataDir / "preferences.db");
+    } catch (const std::exception& e) {
+        return fail(e.what(), 1);
+    }
+    if (auto moved = prefs->movedAside())
+        engine::Console::error("The preferences database was damaged; it was kept as " + moved->string() + " and a new one started.");
+    engine::Preferences::setCurrent(prefs.get());
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError(), 1);
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (opt.headless) {
+        backend = engine::RenderBackend::createHeadless(width, height);
+    } else {
+        std::string error;
+        window = engine::Window::create("Card games", width, height, &error);
+        if (!window) return fail("cannot open a window: " + error, 1);
+        backend = engine::RenderBackend::createForWindow(window->handle());
+        auto [pw, ph] = window->pixelSize();
+        width = pw;
+        height = ph;
+    }
+    if (!backend) return fail("cannot start the renderer", 1);
+    engine::Screen::setSize(width, height);
+    engine::AudioDevice::shared().open(opt.headless ? engine::AudioDevice::Mode::Loopback : engine::AudioDevice::Mode::Realtime);
+
+    int exitCode = 0;
+    {
+        engine::Runtime& runtime = *runtimeOwner;
+        engine::RenderSystem renderSystem(backend.get());
+        renderSystem.makeCurrent();
+        runtime.onRender = [&] { renderSystem.render(runtime); };
+        runtime.onLabelsEnd = [&] { renderSystem.drawLabels(); };
+        auto applyEvents = [&](bool quit, const std::optional<bool>& focus, const std::optional<std::pair<int, int>>& size) {
+            if (quit) runtime.requestQuit();
+            if (focus) runtime.setFocus(*focus);
+            if (size) {
+                backend->resize(size->first, size->second);
+                engine::Screen::setSize(backend->width(), backend->height());
+            }
+        };
+        runtime.onFrameBegin = [&] {
+            engine::Http::shared().poll();
+            if (window) {
+                engine::WindowEvents events;
+                window->pump(engine::Input::current(), events);
+                applyEvents(events.quit, events.focus, events.resized);
+            }
+            if (script) {
+                engine::ScriptEvents events;
+                script->feed(runtime.time(), engine::Input::current(), events);
+                applyEvents(events.quit, events.focus, events.resized);
+            }
+        };
+
+        runtime.addStagedScene(std::move(firstScene));
+
+        if (exitCode == 0) {
+            bool shotTaken = false;
+            auto takeShot = [&] {
+                if (screenshotFile.empty() || shotTaken) return;
+                shotTaken = true;
+                if (!backend->saveScreenshot(screenshotFile)) {
+                    engine::Console::error("cannot write the screenshot " + screenshotFile);
+                    exitCode = 1;
+                }
+            };
+            if (opt.headless) {
+                auto frames = static_cast<long long>(opt.seconds / opt.fixedStep + 0.5);
+                for (long long f = 0; f < frames && !runtime.quitRequested(); ++f) {
+                    runtime.stepFrame(1, opt.fixedStep);
+                    if (screenshotAt >= 0 && runtime.time() + 1e-9 >= screenshotAt) takeShot();
+                }
+                if (frames == 0) runtime.stepFrame(0, opt.fixedStep);
+            } else {
+                std::uint64_t last = SDL_GetPerformanceCounter();
+                const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+                double elapsed = 0;
+                while (!runtime.quitRequested()) {
+                    std::uint64_t now = SDL_GetPerformanceCounter();
+                    double delta = static_cast<double>(now - last) / frequency;
+                    last = now;
+                    elapsed += delta;
+                    runtime.advance(delta);
+                    if (screenshotAt >= 0 && elapsed >= screenshotAt) takeShot();
+                    if (opt.seconds >= 0 && elapsed >= opt.seconds) break;
+                    // Frame pacing: the target frame rate caps how often we draw.
+                    int fps = runtime.targetFrameRate();
+                    if (fps > 0 && fps < 1000) {
+                        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+                        double wait = 1.0 / fps - spent;
+                        if (wait > 0.001) SDL_Delay(static_cast<std::uint32_t>(wait * 1000));
+                    }
+                }
+            }
+            takeShot();
+            runtime.shutdown();
+        }
+    }
+    runtimeOwner.reset();
+
+    if (opt.dumpPrefs)
+        for (const auto& [key, value] : prefs->dump()) std::printf("%s=%s\n", key.c_str(), value.c_str());
+    engine::AudioDevice::shared().close();
+    engine::TextureCache::shared().clear();
+    backend.reset();
+    window.reset();
+    SDL_Quit();
+    return exitCode;
+}

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/message.h"
+#include "engine/resources.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,9 +13,9 @@ namespace engine {
 namespace {
 Runtime* currentRuntime = nullptr;
 
+// Empty: scenes are found under "scenes/" of the asset roots.
 std::vector<std::filesystem::path>& sceneFolders() {
-    static std::vector<std::filesystem::path> folders = {std::filesystem::path(CARDGAMES_BUILD_ASSETS) / "scenes",
-                                                         std::filesystem::path(CARDGAMES_SOURCE_ASSETS) / "scenes"};
+    static std::vector<std::filesystem::path> folders;
     return folders;
 }
 
@@ -118,6 +119,7 @@ void Runtime::setSceneFolders(std::vector<std::filesystem::path> folders) { scen
 
 std::optional<std::filesystem::path> Runtime::sceneFile(std::string_view name) {
     if (!safeSceneName(name)) return std::nullopt;
+    if (sceneFolders().empty()) return Resources::find("scenes/" + std::string(name), {".json"});
     for (const auto& folder : sceneFolders()) {
         auto p = folder / (std::string(name) + ".json");
         std::error_code ec;
@@ -126,7 +128,9 @@ std::optional<std::filesystem::path> Runtime::sceneFile(std::string_view name) {
     return std::nullopt;
 }
 
-Scene& Runtime::loadScene(std::string_view name, bool additive) {
+Scene& Runtime::loadScene(std::string_view name, bool additive) { return addStagedScene(stageScene(name), additive); }
+
+std::unique_ptr<Scene> Runtime::stageScene(std::string_view name) {
     auto file = sceneFile(name);
     if (!file) throw SceneError("scene \"" + std::string(name) + "\" not found (looked for scenes/" + std::string(name) + ".json)");
     std::ifstream in(*file, std::ios::binary);
@@ -139,26 +143,30 @@ Scene& Runtime::loadScene(std::string_view name, bool additive) {
     } catch (const Json::parse_error& e) {
         throw SceneError(file->string() + ": not valid JSON: " + e.what());
     }
-    return loadSceneFromJson(document, file->string(), std::string(name), additive);
+    return stageSceneFromJson(document, file->string(), std::string(name));
 }
 
 Scene& Runtime::loadSceneFromJson(const Json& document, std::string fileLabel, std::string sceneName, bool additive) {
+    return addStagedScene(stageSceneFromJson(document, fileLabel, std::move(sceneName)), additive);
+}
+
+std::unique_ptr<Scene> Runtime::stageSceneFromJson(const Json& document, const std::string& fileLabel, std::string sceneName) {
     // Build everything before touching the live world, so a broken file changes nothing.
-    auto staged = std::make_unique<Scene>(sceneName);
+    auto staged = std::make_unique<Scene>(std::move(sceneName));
     readScene(document, fileLabel, *staged);
+    return staged;
+}
+
+Scene& Runtime::addStagedScene(std::unique_ptr<Scene> staged, bool additive) {
     if (!additive) unloadNonKept();
     scenes_.push_back(std::move(staged));
     Scene& scene = *scenes_.back();
     // Integrate: roots go live in order, every Awake/OnEnable before any Start.
-    for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
-        SceneObject* root = scene.roots_[i].get();
-        root->suspended_ = false;
-        std::function<void(SceneObject&)> unsuspend = [&](SceneObject& o) {
-            o.suspended_ = false;
-            for (auto& ch : o.children_) unsuspend(*ch);
-        };
-        unsuspend(*root);
-    }
+    std::function<void(SceneObject&)> unsuspend = [&](SceneObject& o) {
+        o.suspended_ = false;
+        for (auto& ch : o.children_) unsuspend(*ch);
+    };
+    for (std::size_t i = 0; i < scene.roots_.size(); ++i) unsuspend(*scene.roots_[i]);
     for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
         SceneObject* root = scene.roots_[i].get();
         if (root->activeSelf_ && !root->activeInHierarchy_) root->activate();

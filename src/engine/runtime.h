@@ -42,9 +42,14 @@ public:
     // kept across loads is destroyed first. Throws SceneError naming file, object path and field.
     Scene& loadScene(std::string_view name, bool additive = true);
     Scene& loadSceneFromJson(const Json& document, std::string fileLabel, std::string sceneName, bool additive = true);
+    // The two halves of a load: read and check a scene without touching the live world, then add it.
+    std::unique_ptr<Scene> stageScene(std::string_view name);
+    std::unique_ptr<Scene> stageSceneFromJson(const Json& document, const std::string& fileLabel, std::string sceneName);
+    Scene& addStagedScene(std::unique_ptr<Scene> staged, bool additive = true);
     // Completes within the call when the file is at hand; the operation reports failures.
     std::shared_ptr<LoadOperation> loadSceneAsync(std::string_view name);
     static std::optional<std::filesystem::path> sceneFile(std::string_view name);
+    // Empty (the default): "scenes/<name>.json" under the asset roots.
     static void setSceneFolders(std::vector<std::filesystem::path> folders);
 
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);

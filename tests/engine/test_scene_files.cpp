@@ -95,8 +95,7 @@ TEST_F(SceneFiles, AsyncLoadOfAFileIsDoneAndUnknownNamesFailWithoutACrash) {
     EXPECT_TRUE(missing->failed());
     auto escape = runtime->loadSceneAsync("../etc/passwd");
     EXPECT_TRUE(escape->failed());
-    Runtime::setSceneFolders({std::filesystem::path(CARDGAMES_BUILD_ASSETS) / "scenes",
-                              std::filesystem::path(CARDGAMES_SOURCE_ASSETS) / "scenes"});
+    Runtime::setSceneFolders({});
     std::filesystem::remove_all(dir);
 }
 

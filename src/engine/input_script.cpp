@@ -165,15 +165,12 @@ InputScript InputScript::parse(std::string_view text, std::string& error) {
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read input script " + path;
+        error = "cannot read the file";
         return std::nullopt;
     }
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     InputScript script = parse(text, error);
-    if (!error.empty()) {
-        error = path + ": " + error;
-        return std::nullopt;
-    }
+    if (!error.empty()) return std::nullopt;
     return script;
 }
 

@@ -46,6 +46,7 @@ class InputScript {
 public:
     // On failure `error` names the line ("line 3: unknown command 'tapp'") and the script is empty.
     static InputScript parse(std::string_view text, std::string& error);
+    // The error does not repeat the path: the caller names the file ("FILE: line 3: ...").
     static std::optional<InputScript> load(const std::string& path, std::string& error);
 
     // Once per frame, before Input::beginFrame(now): pushes every event due by `now` and the

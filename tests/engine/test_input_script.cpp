@@ -140,7 +140,7 @@ TEST(InputScript, BadLinesNameTheLine) {
     }
 }
 
-TEST(InputScript, LoadReadsAFileAndNamesItInErrors) {
+TEST(InputScript, LoadReadsAFileAndReportsItsErrors) {
     auto path = std::filesystem::temp_directory_path() / "input_script_test.txt";
     std::string error;
     {
@@ -155,10 +155,10 @@ TEST(InputScript, LoadReadsAFileAndNamesItInErrors) {
         out << "0.5 tap 10 20\n1 jump\n";
     }
     EXPECT_FALSE(InputScript::load(path.string(), error));
-    EXPECT_NE(error.find(path.string() + ": line 2"), std::string::npos) << error;
+    EXPECT_EQ(error, "line 2: unknown command 'jump'");
     std::filesystem::remove(path);
     EXPECT_FALSE(InputScript::load(path.string(), error));
-    EXPECT_NE(error.find(path.string()), std::string::npos);
+    EXPECT_EQ(error, "cannot read the file");
 }
 
 }  // namespace

@@ -202,11 +202,15 @@ int main(int argc, char** argv) {
             };
             if (opt.headless) {
                 auto frames = static_cast<long long>(opt.seconds / opt.fixedStep + 0.5);
+                if (frames == 0) frames = 1;
                 for (long long f = 0; f < frames && !runtime.quitRequested(); ++f) {
-                    runtime.stepFrame(1, opt.fixedStep);
-                    if (screenshotAt >= 0 && runtime.time() + 1e-9 >= screenshotAt) takeShot();
+                    // Rasterise only the frame a screenshot is taken of.
+                    bool last = f + 1 == frames;
+                    bool shotDue = !shotTaken && screenshotAt >= 0 && runtime.time() + opt.fixedStep + 1e-9 >= screenshotAt;
+                    renderSystem.replay = !screenshotFile.empty() && !shotTaken && (shotDue || last);
+                    runtime.stepFrame(opt.seconds > 0 ? 1 : 0, opt.fixedStep);
+                    if (shotDue || (last && renderSystem.replay)) takeShot();
                 }
-                if (frames == 0) runtime.stepFrame(0, opt.fixedStep);
             } else {
                 std::uint64_t last = SDL_GetPerformanceCounter();
                 const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

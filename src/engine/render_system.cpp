@@ -42,21 +42,22 @@ void RenderSystem::render(const Runtime& runtime) {
     if (lists_.size() < cameras.size()) lists_.resize(cameras.size());
     for (std::size_t i = cameras.size(); i < lists_.size(); ++i) lists_[i].clear();
     lists_.resize(cameras.size());
-    if (backend_) backend_->beginFrame(clearColor);
+    if (backend_ && replay) backend_->beginFrame(clearColor);
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         Camera* cam = cameras[i];
         if (cam->orthographic) buildDrawList(cam->orthoView(), requests_, lists_[i]);
         else buildDrawList(cam->perspectiveView(), requests_, lists_[i]);
-        if (backend_) backend_->draw(lists_[i]);
+        if (backend_ && replay) backend_->draw(lists_[i]);
     }
 }
 
 void RenderSystem::drawLabels() {
-    if (backend_)
+    if (backend_ && replay) {
         for (const auto& l : labels_) backend_->drawLabel(l);
+        backend_->endFrame();
+    }
     lastLabels_.swap(labels_);
     labels_.clear();
-    if (backend_) backend_->endFrame();
 }
 
 std::size_t RenderSystem::drawnCount() const {

@@ -32,6 +32,8 @@ public:
     const std::vector<Label>& lastLabels() const { return lastLabels_; }
 
     Color clearColor{0, 0, 0, 1};
+    // Headless runs build the lists every frame but only rasterise the frames somebody looks at.
+    bool replay = true;
     RenderBackend* backend() const { return backend_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "core/game.h"
 
 #include "core/game_controller.h"
+#include "core/meta_data.h"
 #include "core/util.h"
 #include "engine/message.h"
 #include "engine/preferences.h"
@@ -496,19 +497,11 @@ void Game::CheckAndUpdateGamePlayerCounter() {
 }
 
 void Game::ClearAllPlayerPrefs() {
-    // The user-data store does the clearing when it offers it; otherwise the same is done here.
-    if (engine::Component* store = m_MetaDataComp.get()) {
-        const engine::ClassInfo* info = store->classInfo();
-        const engine::TargetInfo* target = info ? info->findTarget("ClearAllPlayerPrefs") : nullptr;
-        if (target && target->kind == engine::ArgKind::None) {
-            target->invoke(*store, {});
-            return;
-        }
+    if (CMetaData* store = m_MetaDataComp.get()) {
+        store->ClearAllPlayerPrefs();
+        return;
     }
-    if (engine::Preferences* prefs = engine::Preferences::current()) {
-        prefs->deleteAll();
-        savePreferences(*prefs, "ClearAllPlayerPrefs");
-    }
+    Util::Log(this, "[ Game: ClearAllPlayerPrefs ] ( no user-data store: error )", &object(), Logging::_LogType::Error);
 }
 
 void Game::DestroyAssets() { engine::TextureCache::shared().releaseUnused(); }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CGame_Controller;
+class CMetaData;
 
 // Implemented by a UI-blocker component that tests the touch itself; others are tested by the
 // renderer bounds of their scene object. A hit sets Game::m_UIBlockerPressed.
@@ -169,7 +170,7 @@ public:
     CUIData m_UIData;
     CLoggingData m_LogSettings;
     CClickSetings m_ClickSettings;
-    engine::Ref<engine::Component> m_MetaDataComp;                // the user-data store
+    engine::Ref<CMetaData> m_MetaDataComp;                        // the user-data store
     engine::Ref<engine::Component> m_AdvertMediationServerComp;   // the advert front door
     bool m_ShowAdvertOnMainThread = false;
     bool m_UpdateNPAPLayerPrefs = false;

@@ -1,5 +1,6 @@
 // The root object: frame rate, screen metrics and camera sizing, focus time, hand-offs, counters,
 // the frame-time label and its message targets.
+#include "core/meta_data.h"
 #include "core/util.h"
 #include "engine/message.h"
 #include "root_fixture.h"
@@ -285,7 +286,12 @@ TEST_F(RootTest, DisableClickTimerDebugMessageAndClearingPreferences) {
     engine::sendMessage(game->object(), "DebugMessage", std::string("hi there"));
     EXPECT_TRUE(engine::Console::contains("[ General ] [ General ] hi there"));
 
+    // Clearing is the user-data store's work; without one nothing is cleared.
     prefs->setString("someKey", "1");
+    engine::sendMessage(game->object(), "ClearAllPlayerPrefs");
+    EXPECT_TRUE(prefs->hasKey("someKey"));
+    EXPECT_TRUE(engine::Console::contains("no user-data store"));
+    game->m_MetaDataComp = runtime->createObject("Store")->addComponent<CMetaData>();
     engine::sendMessage(game->object(), "ClearAllPlayerPrefs");
     EXPECT_FALSE(prefs->hasKey("someKey"));
     EXPECT_FALSE(prefs->hasKey("focusAppTimer"));

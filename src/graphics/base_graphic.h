@@ -110,6 +110,13 @@ public:
 
 protected:
     engine::Vec3 m_OriginOffset;
+
+private:
+    // Parent and WorldSpace placement: where the object stood before the offsets were added, and
+    // where they put it.
+    bool m_HasAnchorBase = false;
+    engine::Vec3 m_AnchorBase;
+    engine::Vec3 m_AnchorPlaced;
 };
 
 // Markers between the base and the sprite and text classes.

@@ -25,6 +25,9 @@
 
 class CBaseGraphic;
 class CSprite;
+namespace engine {
+class MeshRenderer;
+}
 namespace Pellux {
 class CImageData;
 }

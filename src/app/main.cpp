@@ -237,6 +237,14 @@ int main(int argc, char** argv) {
         }
     }
     runtimeOwner.reset();
+    // A clean exit writes what is still pending, as the platform's store does on quit; a crash
+    // keeps the last saved state.
+    try {
+        prefs->save();
+    } catch (const std::exception& e) {
+        engine::Console::error(e.what());
+        exitCode = exitCode ? exitCode : 1;
+    }
 
     if (opt.dumpPrefs)
         for (const auto& [key, value] : prefs->dump()) std::printf("%s=%s\n", key.c_str(), value.c_str());

@@ -358,16 +358,24 @@ void Runtime::flushDestroyed() {
 
 void Runtime::collect(std::vector<Component*>& out) const {
     out.clear();
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.activeInHierarchy_ || o.destroyPending_) return;
-        for (std::size_t i = 0; i < o.components_.size(); ++i) {
-            Component* c = o.components_[i].get();
-            if (c->started_ && c->enableSent_ && !c->destroyPending_) out.push_back(c);
+    // Depth first in scene order, without recursion: this runs several times a frame.
+    std::vector<SceneObject*>& stack = walkStack_;
+    for (const auto& s : scenes_) {
+        for (std::size_t r = 0; r < s->roots_.size(); ++r) {
+            stack.clear();
+            stack.push_back(s->roots_[r].get());
+            while (!stack.empty()) {
+                SceneObject* o = stack.back();
+                stack.pop_back();
+                if (!o->activeInHierarchy_ || o->destroyPending_) continue;
+                for (const auto& cp : o->components_) {
+                    Component* c = cp.get();
+                    if (c->started_ && c->enableSent_ && !c->destroyPending_) out.push_back(c);
+                }
+                for (std::size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
+            }
         }
-        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    for (const auto& s : scenes_)
-        for (std::size_t i = 0; i < s->roots_.size(); ++i) walk(*s->roots_[i]);
+    }
 }
 
 template <class F>

@@ -131,6 +131,7 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<RoutineEntry> routines_;
     std::vector<Component*> scratch_;
+    mutable std::vector<SceneObject*> walkStack_;
     Runtime* previous_ = nullptr;
 
     double time_ = 0;

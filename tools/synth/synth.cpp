@@ -357,6 +357,7 @@ Buffer flip() {
 
 bool writeWav(const std::filesystem::path& path, const Buffer& samples) {
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(44 + samples.size() * 2);
     auto put16 = [&](std::uint32_t v) {
         bytes.push_back(std::uint8_t(v));
         bytes.push_back(std::uint8_t(v >> 8));
@@ -365,7 +366,9 @@ bool writeWav(const std::filesystem::path& path, const Buffer& samples) {
         put16(v & 0xFFFF);
         put16(v >> 16);
     };
-    auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(std::uint8_t(t[i]));
+    };
     const std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
     tag("RIFF");
     put32(36 + dataBytes);

@@ -1,5 +1,6 @@
 #include "graphics/quad_button.h"
 
+#include "audio/audio_library.h"
 #include "core/game.h"
 #include "core/game_controller.h"
 #include "core/util.h"
@@ -32,34 +33,9 @@ void CQuadButton::describe(engine::ClassInfo& info) {
 ENGINE_RECORD_NAMED(CQuadButton::CAudioSettings, "CQuadButton.CAudioSettings")
 ENGINE_RECORD(CQuadButton)
 
-namespace {
+engine::Component* CQuadButton::DefaultAudioLibrary() { return CAudioLibrary::Instance(); }
 
-// The audio library is another subsystem's singleton; it is found by its registered class name
-// so that buttons work (silently) in programs without it.
-engine::Component* findAudioLibrary() {
-    static engine::Ref<engine::Component> cached;
-    if (engine::Component* c = cached.get(); c && c->isActiveAndEnabled()) return c;
-    cached.reset();
-    const engine::ClassInfo* wanted = engine::Registry::find(std::string_view("CAudioLibrary"));
-    engine::Runtime* runtime = engine::Runtime::current();
-    if (!wanted || !runtime) return nullptr;
-    engine::Component* found = nullptr;
-    runtime->forEachObject(
-        [&](engine::SceneObject& obj) {
-            for (std::size_t i = 0; !found && i < obj.componentCount(); ++i) {
-                engine::Component* c = obj.component(i);
-                const engine::ClassInfo* info = c ? c->classInfo() : nullptr;
-                if (info && info->isA(*wanted) && c->hasStarted() && c->isEnabled()) found = c;
-            }
-        },
-        true);
-    cached = found;
-    return found;
-}
-
-}  // namespace
-
-std::function<engine::Component*()> CQuadButton::s_FindAudioLibrary = findAudioLibrary;
+std::function<engine::Component*()> CQuadButton::s_FindAudioLibrary = CQuadButton::DefaultAudioLibrary;
 
 std::string CQuadButton::ClickSoundArguments() const {
     return m_AudioSettings.m_Audio + ",0,1," + engine::formatNumber(m_AudioSettings.m_Volume);

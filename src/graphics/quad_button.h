@@ -51,9 +51,10 @@ public:
 
     static void describe(engine::ClassInfo& info);
 
-    // Finds the audio library (by default the started component registered as "CAudioLibrary");
-    // the click sound goes to its "Play" target. Replaceable by tests.
+    // Finds the audio library (by default its registered instance, null before it has started);
+    // the click sound request goes to its "Play" target. Replaceable by tests.
     static std::function<engine::Component*()> s_FindAudioLibrary;
+    static engine::Component* DefaultAudioLibrary();
 
     void InternalClickTime(float seconds) { m_InternalClickTime = seconds; }
     // True when the click was handled.

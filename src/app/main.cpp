@@ -209,6 +209,8 @@ int main(int argc, char** argv) {
                     bool shotDue = !shotTaken && screenshotAt >= 0 && runtime.time() + opt.fixedStep + 1e-9 >= screenshotAt;
                     renderSystem.replay = !screenshotFile.empty() && !shotTaken && (shotDue || last);
                     runtime.stepFrame(opt.seconds > 0 ? 1 : 0, opt.fixedStep);
+                    // The loopback mixer follows the simulated clock, so sounds end on time.
+                    engine::AudioDevice::shared().advance(opt.seconds > 0 ? opt.fixedStep : 0.0);
                     if (shotDue || (last && renderSystem.replay)) takeShot();
                 }
             } else {
@@ -221,6 +223,8 @@ int main(int argc, char** argv) {
                     last = now;
                     elapsed += delta;
                     runtime.advance(delta);
+                    if (engine::AudioDevice::shared().mode() == engine::AudioDevice::Mode::Loopback)
+                        engine::AudioDevice::shared().advance(delta);  // no sound device: keep time anyway
                     if (screenshotAt >= 0 && elapsed >= screenshotAt) takeShot();
                     if (opt.seconds >= 0 && elapsed >= opt.seconds) break;
                     // Frame pacing: the target frame rate caps how often we draw.

@@ -36,11 +36,19 @@ protected:
         frame(0);  // the root registers
         probe = runtime->createObject("Probe")->addComponent<ModProbe>();
     }
+    void TearDown() override {
+        RootTest::TearDown();
+        // The root fixture destroys its render system but leaves it current; later tests of this
+        // program that draw labels without one of their own would write into freed memory.
+        static engine::RenderSystem parked;
+        parked.makeCurrent();
+    }
 
     // A list with one record that calls the probe's Ping.
-    MessageList pingList() {
+    MessageList pingList() { return pingList(probe); }
+    MessageList pingList(ModProbe* target) {
         ComponentMessenger::MessageData record;
-        record.m_Script = probe;
+        record.m_Script = target;
         record.m_Methods = {"Ping"};
         record.m_Method = "Ping";
         return {record};
@@ -61,6 +69,8 @@ protected:
         obj->setActive(false);
         return obj->addComponent<T>();
     }
+
+    ModProbe* makeProbe(const std::string& name) { return runtime->createObject(name)->addComponent<ModProbe>(); }
 
     void steps(int count) {
         for (int i = 0; i < count; ++i) frame(1, kStep);

@@ -162,7 +162,9 @@ private:
 
     // The default text as characters, and for every quad laid out the index of its character.
     std::u32string m_Characters;
-    std::vector<int> m_QuadCharacter;
+    std::vector<std::size_t> m_LineStarts;  // where each laid-out line starts in m_Characters
+    std::vector<int> m_QuadCharacter;       // -1 for quads not laid out
+    std::vector<int> m_TagPositions;        // each colour tag's position in the text without tags
     // Symbol widths of the current layout: the shared letter records are never changed.
     std::deque<CBaseFontLibraryData::Letter> m_SymbolLetters;
 };

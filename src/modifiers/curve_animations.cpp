@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/logging.h"
 #include "core/util.h"
+#include "graphics/sprite.h"
 #include "modifiers/curve_timer.h"
 
 #include <algorithm>
@@ -621,6 +622,85 @@ void CScaleTransformAnimate::FixedUpdate() {
     }
 }
 
+// ---- CScaleAnim -----------------------------------------------------------------------------------------
+
+void CScaleAnim::describe(engine::ClassInfo& info) {
+    using C = CScaleAnim;
+    info.field("m_Quad", &C::m_Quad);
+    info.field("m_ScaleAnimate", &C::m_ScaleAnimate);
+    info.field("m_Loop", &C::m_Loop);
+    info.field("m_StartOnEnable", &C::m_StartOnEnable);
+    info.field("m_StartOnCreate", &C::m_StartOnCreate);
+    info.field("m_ModifyVertexBuffer", &C::m_ModifyVertexBuffer);
+    info.field("m_Speed", &C::m_Speed);
+    info.field("m_Scale", &C::m_Scale);
+    info.field("m_TimeTillStart", &C::m_TimeTillStart);
+    info.field("m_MaxScaleTime", &C::m_MaxScaleTime);
+    info.field("m_TimerThroughScaleAnim", &C::m_TimerThroughScaleAnim);
+    info.field("m_TransformScale", &C::m_TransformScale);
+    info.field("m_AnimStarted", &C::m_AnimStarted);
+    info.field("m_InternalTimer", &C::m_InternalTimer);
+    info.field("m_FinishedScale", &C::m_FinishedScale);
+    info.target("Play", &C::Play);
+    info.target("Reset", &C::Reset);
+    info.target("SetScale", &C::SetScale);
+}
+
+void CScaleAnim::Arm() {
+    m_StartOnCreate = true;
+    m_InternalTimer = m_TimeTillStart;
+}
+
+void CScaleAnim::Play(std::string) { Arm(); }
+
+void CScaleAnim::Reset(std::string) { Arm(); }
+
+void CScaleAnim::OnEnable() {
+    if (m_StartOnEnable) Arm();
+}
+
+void CScaleAnim::SetScale(std::string arguments) {
+    if (auto value = ModifierArgs::Decimal(arguments)) Apply(*value * m_Scale);
+}
+
+void CScaleAnim::Apply(float value) {
+    if (m_ModifyVertexBuffer) {
+        // Without a sprite there are no quads to scale: a configuration fault, nothing applied.
+        CSprite* sprite = m_Quad.get();
+        if (!sprite) return;
+        UIQuadObject* quads = sprite->InternalQuadData();
+        quads->GlobalScale(value);
+        quads->RebuildMesh(false, true);
+        return;
+    }
+    m_TransformScale = {value, value, 1};
+    transform().setLocalScale(m_TransformScale);
+}
+
+void CScaleAnim::FixedUpdate() {
+    const float step = CurveTimer::StepTime();
+    m_InternalTimer -= step;
+    if (m_StartOnCreate && m_InternalTimer <= 0) {
+        m_InternalTimer = 0;
+        CurveTimer::Raise(m_MaxScaleTime, m_ScaleAnimate);
+        m_StartOnCreate = false;
+        m_AnimStarted = true;
+        m_TimerThroughScaleAnim = 0;
+    }
+    if (!m_AnimStarted) return;
+    if (CurveTimer::Forward(m_TimerThroughScaleAnim, step * m_Speed, m_MaxScaleTime)) {
+        if (m_Loop) {
+            m_TimerThroughScaleAnim = 0;
+        } else {
+            // Stopped before the list goes out, so a Play from the list is not undone.
+            m_TimerThroughScaleAnim = m_MaxScaleTime;
+            m_AnimStarted = false;
+            Util::ProcessMessages(m_FinishedScale, nullptr);
+        }
+    }
+    if (m_MaxScaleTime > 0) Apply(m_ScaleAnimate.evaluate(m_TimerThroughScaleAnim) * m_Scale);
+}
+
 // ---- CBlendCurve ---------------------------------------------------------------------------------------
 
 void CBlendCurve::CBlendCurveItem::describe(engine::ClassInfo& info) {
@@ -654,5 +734,6 @@ ENGINE_RECORD_NAMED(CTransformAnimate::CFlags, "CTransformAnimate.CFlags")
 ENGINE_COMPONENT(CTransformAnimate, CTransformNode)
 ENGINE_COMPONENT(CRotateTransformAnimate, CRotationNode)
 ENGINE_COMPONENT(CScaleTransformAnimate, CScaleNode)
+ENGINE_COMPONENT(CScaleAnim, void)
 ENGINE_RECORD_NAMED(CBlendCurve::CBlendCurveItem, "CBlendCurve.CBlendCurveItem")
 ENGINE_COMPONENT(CBlendCurve, void)

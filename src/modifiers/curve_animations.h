@@ -247,6 +247,42 @@ private:
     bool m_ObjectResolved = false;
 };
 
+// ---- uniform scale of a transform or a sprite's quads ------------------------------------------------
+
+class CScaleAnim : public engine::Behaviour {
+public:
+    engine::Ref<CSprite> m_Quad;
+    engine::AnimationCurve m_ScaleAnimate;
+    bool m_Loop = false;
+    bool m_StartOnEnable = false;
+    bool m_StartOnCreate = false;  // also the pending start: set in scene data it plays at the first step
+    bool m_ModifyVertexBuffer = false;  // scale the sprite's quads instead of the transform
+    float m_Speed = 1;
+    float m_Scale = 1;
+    float m_TimeTillStart = 0;
+    float m_MaxScaleTime = 0;
+    float m_TimerThroughScaleAnim = 0;
+    engine::Vec3 m_TransformScale{1, 1, 1};
+    bool m_AnimStarted = false;
+    float m_InternalTimer = 0;
+    MessageList m_FinishedScale;
+
+    static void describe(engine::ClassInfo& info);
+
+    // Both arm a play after m_TimeTillStart; the argument is ignored.
+    void Play(std::string arguments);
+    void Reset(std::string arguments);
+    // Decimal text times m_Scale, applied at once; other text changes nothing.
+    void SetScale(std::string arguments);
+
+    void OnEnable() override;
+    void FixedUpdate() override;
+
+private:
+    void Arm();
+    void Apply(float value);
+};
+
 // ---- extra curves for CMoveToPosition ---------------------------------------------------------------
 
 class CBlendCurve : public engine::Behaviour {

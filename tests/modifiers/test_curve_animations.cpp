@@ -1,6 +1,7 @@
 // Position, rotation and scale animations along curves, the plain timer base and the blend curves,
 // stepped in exact 1/64 s physics steps so that every end falls on a step.
 #include "modifier_fixture.h"
+#include "graphics/sprite.h"
 #include "modifiers/curve_animations.h"
 
 #include <cmath>
@@ -557,6 +558,52 @@ TEST_F(ModifierTest, ScaleLoopsBothWays) {
     EXPECT_TRUE(s->AnimStarted());
     EXPECT_FLOAT_EQ(s->m_TimerThroughAnim, 0.75f);
     EXPECT_EQ(probe->pings, 0);
+}
+
+// ---- CScaleAnim -------------------------------------------------------------------------------------------
+
+TEST_F(ModifierTest, ScaleAnimScalesTheTransformOrTheSpritesQuads) {
+    engine::SceneObject* o = runtime->createObject("Pop");
+    auto* s = o->addComponent<CScaleAnim>();
+    s->m_ScaleAnimate = line(0, 1, 1, 2);
+    s->m_StartOnCreate = true;  // as scene data sets it: plays from the first step
+    s->m_Scale = 2;
+    s->m_FinishedScale = pingList();
+    steps(32);
+    expectVec(o->transform().localScale(), {3, 3, 1});
+    bool stoppedWhenSent = false;
+    probe->onPing = [&] { stoppedWhenSent = !s->m_AnimStarted; };
+    steps(32);
+    EXPECT_EQ(probe->pings, 1);
+    EXPECT_TRUE(stoppedWhenSent);
+    expectVec(o->transform().localScale(), {4, 4, 1});
+    s->SetScale("0.25");
+    expectVec(o->transform().localScale(), {0.5f, 0.5f, 1}, "the value times m_Scale");
+    s->SetScale("big");
+    expectVec(o->transform().localScale(), {0.5f, 0.5f, 1});
+
+    s->m_TimeTillStart = 0.25f;
+    s->m_Loop = true;
+    s->Play("");
+    steps(15);
+    EXPECT_FALSE(s->m_AnimStarted);
+    steps(1 + 64 * 2);
+    EXPECT_TRUE(s->m_AnimStarted);
+    EXPECT_EQ(probe->pings, 1) << "a loop sends nothing";
+
+    // On the sprite's quads instead; without a sprite nothing is applied.
+    engine::SceneObject* q = runtime->createObject("Quads");
+    auto* sprite = q->addComponent<CSprite>();
+    auto* v = q->addComponent<CScaleAnim>();
+    v->m_ScaleAnimate = line(0, 1, 1, 2);
+    v->m_ModifyVertexBuffer = true;
+    v->Play("");
+    steps(32);
+    EXPECT_FLOAT_EQ(sprite->InternalQuadData()->GlobalScale(), 1);
+    v->m_Quad = sprite;
+    steps(16);
+    EXPECT_FLOAT_EQ(sprite->InternalQuadData()->GlobalScale(), 1.75f);
+    expectVec(q->transform().localScale(), {1, 1, 1}, "the transform stays");
 }
 
 // ---- CBaseTransformAnimComp ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Screen anchoring and placement: anchors to corners and edges, offsets by height and aspect,
 // following links and resizes, and the placement helpers around them.
+#include "fixtures/anchoring/run_screen.h"
 #include "fixtures/anchoring/screen_fixture.h"
 
 #include "graphics/sprite.h"
@@ -472,6 +473,96 @@ TEST_F(Anchoring, SceneDataNamesTheFields) {
     EXPECT_FLOAT_EQ(pinned->m_AspectMultiplier.m_Multiplier, 3);
     ExpectNear3(pinned->transform().position(), {600, 330, 0});
     ExpectNear3(runtime->find("Linked")->transform().position(), {5, 6, 0});
+}
+
+}  // namespace
+
+// ---- the test screen, run by the executable ------------------------------------------------------
+
+
+namespace {
+
+// The test screen fits the designed height of 960 world units to the window: round buttons of 120
+// units sit 10 units inside each corner, bars at the top and bottom edge centres, a panel in the
+// middle. Counts the pixels of a square around a world point whose `channel` stands out.
+int standingOut(const engine::Image& img, engine::Vec2 world, float half, int channel) {
+    const float s = static_cast<float>(img.height) / 960.0f;
+    const int cx = static_cast<int>(img.width / 2.0f + world.x * s);
+    const int cy = static_cast<int>(img.height / 2.0f - world.y * s);
+    const int r = static_cast<int>(half * s);
+    int count = 0;
+    for (int y = std::max(0, cy - r); y < std::min(img.height, cy + r); ++y)
+        for (int x = std::max(0, cx - r); x < std::min(img.width, cx + r); ++x) {
+            const auto p = anchor_screen::pixel(img, x, y);
+            bool stands = true;
+            for (int c = 0; c < 3; ++c)
+                if (c != channel && p[static_cast<std::size_t>(channel)] < p[static_cast<std::size_t>(c)] + 40)
+                    stands = false;
+            if (stands) ++count;
+        }
+    return count;
+}
+
+void expectButtonsInTheirCorners(const engine::Image& img) {
+    const float s = static_cast<float>(img.height) / 960.0f;
+    const float halfWidth = img.width / s / 2;
+    struct Button {
+        const char* name;
+        float x, y;
+        int channel;
+    };
+    const Button buttons[] = {{"home", -1, 1, 1}, {"settings", 1, 1, 2}, {"sound", -1, -1, 0}, {"help", 1, -1, 0},
+                              {"title", 0, 1, 2}, {"play", 0, -1, 1}};
+    for (const Button& b : buttons) {
+        const engine::Vec2 centre{b.x * (halfWidth - 70), b.y * (480 - 70)};
+        const float half = 30;  // the square of 60 units around the centre, 3600 square units
+        // The white icons cover much of a round button; its rim still shows its colour.
+        const int wanted = static_cast<int>(0.08f * (2 * half * s) * (2 * half * s));
+        EXPECT_GT(standingOut(img, centre, half, b.channel), wanted) << b.name;
+    }
+    // Nothing reaches the window's edge: a frame of 4 pixels shows only the cleared background.
+    int touched = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if (x >= 4 && y >= 4 && x < img.width - 4 && y < img.height - 4) continue;
+            const auto p = anchor_screen::pixel(img, x, y);
+            if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++touched;
+        }
+    EXPECT_EQ(touched, 0);
+}
+
+class TestScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("anchor-screen-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(TestScreen, ButtonsStayInTheirCornersOnEveryWindowShape) {
+    struct Size {
+        const char* text;
+        int w, h;
+    };
+    for (const Size size : {Size{"1080x1920", 1080, 1920}, Size{"1920x1080", 1920, 1080}, Size{"1000x1000", 1000, 1000}}) {
+        SCOPED_TRACE(size.text);
+        auto img = anchor_screen::shoot(dir, size.text, "1");
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->width, size.w);
+        ASSERT_EQ(img->height, size.h);
+        expectButtonsInTheirCorners(*img);
+    }
+}
+
+TEST_F(TestScreen, AResizeMidRunMovesTheButtonsToTheNewCorners) {
+    auto img = anchor_screen::shoot(dir, "1920x1080", "1.5", "resize_to_square.txt");
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width, 1000);
+    ASSERT_EQ(img->height, 1000);
+    expectButtonsInTheirCorners(*img);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The card grid of the Memory, Pairs and High-Low tables: the layout rule as a pure function, and
 // the component laying, flipping and picking real card views.
 #include "cards/card.h"
+#include "cards/card_gallery.h"
 #include "cards/card_grid.h"
 #include "cards_fixture.h"
 #include "graphics/sprite.h"
 #include "modifiers/fades.h"
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -166,6 +169,64 @@ TEST_F(GridTest, RowLengthWithoutAHalfWidthLaysNothing) {
     grid->BuildGrid(1, 1, 0, true, true, 0);
     ASSERT_EQ(grid->m_Cards.size(), 1u);
     EXPECT_FLOAT_EQ(grid->m_Cards[0].m_Card->transform().position().x, 0);
+}
+
+}  // namespace
+
+// ---- the gallery scene: every face and every back through the card model --------------------------
+
+namespace {
+
+engine::Json readScene(const std::string& name) {
+    std::ifstream in(std::string(CARDGAMES_SOURCE_ASSETS) + "/scenes/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return engine::Json::parse(text.str());
+}
+
+TEST(CardGalleryScene, CarriesTheSameCardTemplateAsThePrefab) {
+    const engine::Json prefab = readScene("prefabs/card")["objects"][0];
+    const engine::Json gallery = readScene("cards_gallery");
+    engine::Json copy;
+    for (const auto& obj : gallery["objects"])
+        if (obj["name"] == "CardTemplate") copy = obj;
+    ASSERT_FALSE(copy.is_null());
+    EXPECT_TRUE(copy == prefab) << "the gallery's template is a copy of assets/scenes/prefabs/card.json";
+}
+
+class CardGalleryTest : public RootTest {};
+
+TEST_F(CardGalleryTest, LaysEveryFaceInSuitRowsAndOneCardPerBack) {
+    runtime->loadScene("cards_gallery");
+    frames(30);
+    auto* gallery = runtime->find("Gallery")->getComponent<CCardGallery>();
+    auto* deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
+    ASSERT_TRUE(gallery->Laid());
+    ASSERT_EQ(deck->m_Deck.size(), 52u);
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int value = 1; value <= 13; ++value) {
+            const auto& record = deck->m_Deck[static_cast<std::size_t>(suit * 13 + value - 1)];
+            ASSERT_EQ(record.m_Value, value);
+            const CCard* view = record.m_Card.get();
+            EXPECT_EQ(view->m_State, CCard::_State::Front);
+            EXPECT_TRUE(view->object().activeInHierarchy());
+            EXPECT_EQ(view->m_Face->m_Misc.m_Filename,
+                      CDeckOfCards::FaceImageName(value, static_cast<CDeckOfCards::_Symbol>(suit)));
+            const engine::Vec3 p = view->transform().position();
+            EXPECT_FLOAT_EQ(p.x, -720 + 120 * static_cast<float>(value - 1));
+            EXPECT_FLOAT_EQ(p.y, 340 - 170 * static_cast<float>(suit));
+            EXPECT_FLOAT_EQ(view->m_Face->m_ColourAndMaterial.m_Colour.a, 1) << "faded in";
+        }
+    }
+    ASSERT_EQ(gallery->m_Backs.size(), 5u);
+    const char* backs[] = {"cards/back_blue.png", "cards/back_red.png", "cards/back_magenta.png", "cards/back_dark.png",
+                           "cards/back_light.png"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const CCard* back = gallery->m_Backs[i].get();
+        EXPECT_EQ(back->m_State, CCard::_State::Back);
+        EXPECT_TRUE(back->m_Back->object().activeInHierarchy());
+        EXPECT_EQ(back->m_Back->m_Misc.m_Filename, backs[i]);
+    }
 }
 
 }  // namespace

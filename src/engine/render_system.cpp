@@ -10,6 +10,10 @@ namespace {
 RenderSystem* currentSystem = nullptr;
 }
 
+RenderSystem::~RenderSystem() {
+    if (currentSystem == this) currentSystem = nullptr;
+}
+
 RenderSystem* RenderSystem::current() { return currentSystem; }
 void RenderSystem::makeCurrent() { currentSystem = this; }
 

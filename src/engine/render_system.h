@@ -16,6 +16,9 @@ class Runtime;
 class RenderSystem {
 public:
     explicit RenderSystem(RenderBackend* backend = nullptr) : backend_(backend) {}
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
 
     static RenderSystem* current();
     void makeCurrent();

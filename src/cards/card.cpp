@@ -108,13 +108,16 @@ void CCard::SetCardManager(CCardManager* manager) { m_CardManager = manager; }
 
 CCardManager* CCard::CardManager() const {
     if (CCardManager* manager = m_CardManager.get()) return manager;
-    // Cards a table placed in its own scene data were not made by the deck.
+    // Cards a table placed in its own scene data were not made by the deck: the first manager in
+    // the scene is taken, looked for at most once a frame.
+    engine::Runtime* runtime = engine::Runtime::current();
+    if (!runtime || runtime->frameCount() == m_ManagerSearchFrame) return nullptr;
+    m_ManagerSearchFrame = runtime->frameCount();
     CCardManager* found = nullptr;
-    if (engine::Runtime* runtime = engine::Runtime::current()) {
-        runtime->forEachObject([&](engine::SceneObject& obj) {
-            if (!found) found = obj.getComponent<CCardManager>();
-        });
-    }
+    runtime->forEachObject([&](engine::SceneObject& obj) {
+        if (!found) found = obj.getComponent<CCardManager>();
+    });
+    m_CardManager = found;
     return found;
 }
 

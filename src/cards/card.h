@@ -116,7 +116,8 @@ private:
     engine::Vec3 m_ZeroPosition;
     engine::Vec3 m_DepthPosition;
     engine::Quaternion m_Rotation;
-    engine::Ref<CCardManager> m_CardManager;
+    mutable engine::Ref<CCardManager> m_CardManager;
+    mutable long long m_ManagerSearchFrame = -1;
 };
 
 ENGINE_ENUM(CCard::_State, {"Front", 0}, {"Back", 1}, {"SpinningFrontToBack", 2}, {"SpinningBackToFront", 3})

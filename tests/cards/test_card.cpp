@@ -172,6 +172,15 @@ TEST_F(CardTest, PressForwardsOnlyInTablesThatTakeCardPresses) {
     EXPECT_FLOAT_EQ(card->DragTimer(), 0);
 }
 
+TEST_F(CardTest, CardOutsideTheDeckFindsTheManager) {
+    // Like a table's own card views in its scene data: made without the deck.
+    CCard* own = runtime->instantiate(*cardTemplate)->getComponent<CCard>();
+    manager->m_GameType = GT::Pairs;
+    own->OnCardClicked();
+    EXPECT_EQ(tables.pairs->count("ProcessCardClick"), 1);
+    EXPECT_EQ(own->CardManager(), manager);
+}
+
 TEST_F(CardTest, ClockDragTimerNeedsAMovingFinger) {
     manager->m_GameType = GT::ClockSolitaire;
     showCardAt(card, {60, 40, -1});

@@ -3,6 +3,7 @@
 #include "core/util.h"
 #include "engine/numbers.h"
 #include "engine/resources.h"
+#include "graphics/asset_bundle_manager.h"
 #include "graphics/quad_object.h"
 #include "graphics/sprite.h"
 
@@ -260,7 +261,11 @@ void CAtlasManager::LoadTextureSheet(const pugi::xml_node& node, const std::stri
     m_SheetFilename.push_back(path);
 
     std::shared_ptr<engine::Texture> texture;
-    if (m_LoadingFromBundle && m_BundleTexture) texture = m_BundleTexture(path);
+    if (m_LoadingFromBundle) {
+        if (m_BundleTexture) texture = m_BundleTexture(path);
+    } else if (CAssetBundleManager* preloader = m_AssetBundleManager.get()) {
+        if (CAssetBundleManager::CAsset* asset = preloader->FindAsset(path)) texture = asset->m_Texture;
+    }
     // Resource paths come from description text: the cache refuses any that would leave the asset
     // folders.
     if (!texture) {

@@ -29,6 +29,8 @@ class xml_document;
 class xml_node;
 }  // namespace pugi
 
+class CAssetBundleManager;
+
 namespace Pellux {
 
 // One sheet: the description it came from, its material and texture.
@@ -104,7 +106,7 @@ public:
 
     // ---- fields
     std::vector<DocumentData> m_Documents;
-    engine::Ref<engine::Component> m_AssetBundleManager;  // the asset preloader, scene data
+    engine::Ref<CAssetBundleManager> m_AssetBundleManager;  // the asset preloader, scene data
     bool m_DeleteQuadBatchObjects = true;                  // no run-time effect
     std::vector<AtlasData> m_AtlasData;
     std::vector<std::shared_ptr<CImageData>> m_ImageData;

@@ -195,6 +195,18 @@ TEST_F(AtlasTest, RefreshRebuildsSharedSpritesOnly) {
     EXPECT_EQ(shared->m_Components.m_Renderer->material, before);
 }
 
+TEST_F(AtlasTest, SheetTexturesComeFromThePreloaderWhenItHoldsThem) {
+    CAssetBundleManager* preloader = atlas->m_AssetBundleManager.get();
+    ASSERT_TRUE(preloader);
+    CAssetBundleManager::CAsset entry;
+    entry.m_Resource = "streaming/graphics/test_sheet.png";
+    entry.m_Texture = engine::Texture::fromImage(gfx::makeSheet(), "preloaded");
+    preloader->m_PreLoadAssets.push_back(entry);
+    atlas->LoadAtlasData();
+    EXPECT_EQ(atlas->Get("test/quadrants.png")->m_SheetData->m_Texture, entry.m_Texture);
+    EXPECT_EQ(atlas->m_MaterialData[0]->m_Material->mainTexture, entry.m_Texture);
+}
+
 TEST_F(AtlasTest, BundleEntriesReplaceOrAddDescriptions) {
     Pellux::CAtlasManager::AtlasData entry;
     entry.m_Name = "graphics/test_atlas.xml";

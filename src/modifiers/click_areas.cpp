@@ -69,7 +69,9 @@ bool CHotSpot::hitTest(engine::Vec3 point) {
     }
     case enums::_Shape::Circle: {
         m_CirclePosition = {p.x + m_Offset.x, p.y + m_Offset.y, 0};
-        return engine::Vec3::distance(point, m_CirclePosition) <= m_CircleRadius;
+        // Click points lie in the camera's plane, wherever the camera stands in depth; the circle is
+        // measured in that plane, as every other click test is.
+        return engine::Vec3::distance({point.x, point.y, m_CirclePosition.z}, m_CirclePosition) <= m_CircleRadius;
     }
     case enums::_Shape::Polygon: {
         m_TempPositions.clear();

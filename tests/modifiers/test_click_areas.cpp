@@ -94,6 +94,9 @@ TEST_F(ClickAreas, CircleAroundTheOffsetPoint) {
     EXPECT_FALSE(spot->hitTest({47.1f, 10, 0}));
     EXPECT_TRUE(spot->hitTest({15, -22, 0}));
     EXPECT_EQ(spot->m_CirclePosition, engine::Vec3(15, 10, 0));
+    // A camera standing back from the plane puts its click points at its own depth.
+    EXPECT_TRUE(spot->hitTest({47, 10, -100}));
+    EXPECT_FALSE(spot->hitTest({47.1f, 10, -100}));
 }
 
 TEST_F(ClickAreas, PolygonByTheEvenOddRuleWhateverTheFirstCorner) {

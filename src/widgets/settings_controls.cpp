@@ -199,7 +199,9 @@ void CSlider::ProcessGenericClicks(bool) {
     if (!m_SliderEnabled) return;
     CSprite* bar = m_SliderBar.get();
     CGame_Controller* controller = CGame_Controller::Instance();
-    if (!bar || !controller) return;
+    // The click roots also hear about a lift, when no touch point is current any more; only a held
+    // finger moves the disc.
+    if (!bar || !controller || !controller->Touch()) return;
     const engine::Vec3 point = controller->m_ConvertedPos[0];
     if (!bar->m_InternalQuadData.IsClickWithinArea(point, m_SliderPadding)) return;
     const float w = BarWidth();

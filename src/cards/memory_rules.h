@@ -1,0 +1,61 @@
+#pragma once
+// The Memory table's decisions as plain functions: how a press on a grid card is judged and the
+// four timers that pace a game (first target after the flip, the locks after a wrong and a right
+// pick, the pause before the next target). CMemory calls them and shows the outcome.
+#include "cards/deck.h"
+
+#include <optional>
+
+namespace memory {
+
+using Suit = CDeckOfCards::_Symbol;
+
+struct CardKey {
+    int value = 0;
+    Suit suit = Suit::None;
+    bool operator==(const CardKey&) const = default;
+};
+
+// Delay from the flip to the first target, the locks after a wrong and a right pick, and the pause
+// between a right pick's lock and the next target; seconds.
+constexpr float kFlipShowDelay = 1.0f;
+constexpr float kIncorrectLock = 2.1f;
+constexpr float kCorrectLock = 1.0f;
+constexpr float kNextTargetDelay = 0.75f;
+constexpr int kMinGridSize = 2;
+
+enum class Pick {
+    Ignored,       // the game has not started
+    AlreadyFound,  // the card shows its face
+    Right,         // a face-down card equal to the target
+    Wrong,         // any other face-down card
+};
+
+// A press on a grid card.
+Pick judgePick(bool started, bool cardFaceUp, CardKey card, std::optional<CardKey> target);
+
+// Cards per row and rows of a grid from the slider's value: its whole part, at least two.
+int gridSizeFor(float sliderValue);
+
+// The four timers, counted down in physics steps in this order: flip, wrong-pick lock, right-pick
+// lock, next target. A timer at zero or below is idle.
+struct Timers {
+    float flipShow = 0;
+    float incorrect = 0;
+    float flipCorrect = 0;
+    float newRandom = 0;
+};
+
+// What one physics step ended.
+struct StepEvents {
+    bool showTarget = false;        // the flip delay or the next-target pause ran out
+    bool unlockAfterWrong = false;  // the lists come back on
+    bool unlockAfterRight = false;  // bounce, lists on, the found card forgotten, next target armed
+    int targetsShown() const { return showTarget ? 1 : 0; }
+};
+
+// Advances the timers by one physics step. The right-pick lock arms the next-target pause as it
+// ends, and that pause starts counting in the same step.
+StepEvents step(Timers& timers, float dt);
+
+}  // namespace memory

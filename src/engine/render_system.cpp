@@ -46,7 +46,8 @@ void RenderSystem::render(const Runtime& runtime) {
     if (lists_.size() < cameras.size()) lists_.resize(cameras.size());
     for (std::size_t i = cameras.size(); i < lists_.size(); ++i) lists_[i].clear();
     lists_.resize(cameras.size());
-    if (backend_ && replay) backend_->beginFrame(clearColor);
+    // The lowest camera clears the screen with its background colour.
+    if (backend_ && replay) backend_->beginFrame(cameras.empty() ? clearColor : cameras.front()->backgroundColor);
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         Camera* cam = cameras[i];
         if (cam->orthographic) buildDrawList(cam->orthoView(), requests_, lists_[i]);

@@ -1,10 +1,22 @@
 #include "shell/settings.h"
 
 #include "audio/audio_library.h"
+#include "cards/card_manager.h"
+#include "core/click_lists.h"
 #include "core/meta_data.h"
 #include "core/util.h"
 #include "engine/preferences.h"
+#include "modifiers/fades.h"
+#include "platform/consent_standin.h"
+#include "shell/game_manager.h"
+#include "shell/help_manager.h"
+#include "shell/theme.h"
+#include "widgets/settings_controls.h"
 
+#include <initializer_list>
+
+ENGINE_COMPONENT(CSettingsDialog, void)
+ENGINE_COMPONENT(CTitleSettings, void)
 ENGINE_COMPONENT(CAudioCheck, void)
 
 namespace {
@@ -20,7 +32,145 @@ void setActive(const engine::Ref<engine::SceneObject>& ref, bool active) {
     if (engine::SceneObject* obj = ref.get()) obj->setActive(active);
 }
 
+// What the hub holds for the settings screens; null without a hub or without that component.
+CTheme* hubTheme() {
+    CGameManager* hub = CGameManager::Instance();
+    return hub ? dynamic_cast<CTheme*>(hub->m_ThemeManagerComp.get()) : nullptr;
+}
+
+CAudioCheck* hubAudioCheck() {
+    CGameManager* hub = CGameManager::Instance();
+    return hub ? dynamic_cast<CAudioCheck*>(hub->m_AudioCheckComp.get()) : nullptr;
+}
+
+void setCardTheme(const std::string& id) {
+    if (CTheme* theme = hubTheme()) theme->SetCardBackId(id);
+}
+
+void setBackgroundTheme(const std::string& id) {
+    if (CTheme* theme = hubTheme()) theme->SetBackgroundId(id);
+}
+
+void setCardFrontTheme(const std::string& id) {
+    if (CTheme* theme = hubTheme()) theme->SetCardFrontId(id);
+}
+
+// The hub's sound check follows a sound toggle.
+void followSoundToggle(const engine::Ref<CToggleFlip>& toggle) {
+    CToggleFlip* flip = toggle.get();
+    CAudioCheck* check = hubAudioCheck();
+    if (flip && check) check->SetAudioVolume(flip->m_CurrentState ? "1" : "0");
+}
+
+void loadToggle(const engine::Ref<CToggleFlip>& toggle) {
+    if (CToggleFlip* flip = toggle.get()) flip->ForceLoad();
+}
+
+// Enable(text) on the hub's lists that a dialog holds off while it is up.
+void switchLists(std::initializer_list<engine::Ref<CGenericClickList> CGameManager::*> lists, const char* text) {
+    CGameManager* hub = CGameManager::Instance();
+    if (!hub) return;
+    for (auto list : lists) shell::enableList(hub->*list, text);
+}
+
+void forgetOpenHelpPage() {
+    CGameManager* hub = CGameManager::Instance();
+    if (!hub) return;
+    if (auto* help = dynamic_cast<CHelpManager*>(hub->m_HelpManagerComp.get())) help->DisableDialog();
+}
+
 }  // namespace
+
+// ---- CSettingsDialog -----------------------------------------------------------------------------
+
+void CSettingsDialog::describe(engine::ClassInfo& info) {
+    info.field("m_SolitaireObject", &CSettingsDialog::m_SolitaireObject);
+    info.field("m_FadeComp", &CSettingsDialog::m_FadeComp);
+    info.field("m_ToggleFlipComp", &CSettingsDialog::m_ToggleFlipComp);
+    info.field("m_AudioOnOffFlipComp", &CSettingsDialog::m_AudioOnOffFlipComp);
+    info.target("SetCardTheme", &CSettingsDialog::SetCardTheme);
+    info.target("SetBackgroundTheme", &CSettingsDialog::SetBackgroundTheme);
+    info.target("SetCardFrontTheme", &CSettingsDialog::SetCardFrontTheme);
+    info.target("ToggleVolume", &CSettingsDialog::ToggleVolume);
+    info.target("FadeOff", &CSettingsDialog::FadeOff);
+    info.target("ForceLoad", &CSettingsDialog::ForceLoad);
+}
+
+void CSettingsDialog::SetCardTheme(std::string id) { setCardTheme(id); }
+void CSettingsDialog::SetBackgroundTheme(std::string id) { setBackgroundTheme(id); }
+void CSettingsDialog::SetCardFrontTheme(std::string id) { setCardFrontTheme(id); }
+void CSettingsDialog::ToggleVolume() { followSoundToggle(m_AudioOnOffFlipComp); }
+
+void CSettingsDialog::FadeOff() {
+    if (CFadeGraphicsArray* fade = m_FadeComp.get()) fade->Fade("off");
+}
+
+void CSettingsDialog::ForceLoad() {
+    loadToggle(m_ToggleFlipComp);
+    loadToggle(m_AudioOnOffFlipComp);
+    followSoundToggle(m_AudioOnOffFlipComp);
+}
+
+void CSettingsDialog::OnEnable() {
+    switchLists({&CGameManager::m_HudClickList, &CGameManager::m_MainClickList, &CGameManager::m_GameTypeClickList},
+                "0");
+    CGameManager* hub = CGameManager::Instance();
+    CCardManager* cards = hub ? hub->m_CardManagerComp.get() : nullptr;
+    if (engine::SceneObject* klondikeOnly = m_SolitaireObject.get(); klondikeOnly && cards)
+        klondikeOnly->setActive(cards->m_GameType == CCardManager::_GameType::Solitaire);
+    loadToggle(m_ToggleFlipComp);
+    loadToggle(m_AudioOnOffFlipComp);
+}
+
+void CSettingsDialog::OnDisable() {
+    switchLists({&CGameManager::m_HudClickList, &CGameManager::m_MainClickList, &CGameManager::m_GameTypeClickList},
+                "1");
+    forgetOpenHelpPage();
+}
+
+// ---- CTitleSettings ------------------------------------------------------------------------------
+
+void CTitleSettings::describe(engine::ClassInfo& info) {
+    info.field("m_FadeComp", &CTitleSettings::m_FadeComp);
+    info.field("m_AudioOnOffFlipComp", &CTitleSettings::m_AudioOnOffFlipComp);
+    info.field("m_ConsentButton", &CTitleSettings::m_ConsentButton);
+    info.field("m_GDPRConsentComp", &CTitleSettings::m_GDPRConsentComp);
+    info.target("SetCardTheme", &CTitleSettings::SetCardTheme);
+    info.target("SetBackgroundTheme", &CTitleSettings::SetBackgroundTheme);
+    info.target("SetCardFrontTheme", &CTitleSettings::SetCardFrontTheme);
+    info.target("ToggleVolume", &CTitleSettings::ToggleVolume);
+    info.target("ForceLoad", &CTitleSettings::ForceLoad);
+}
+
+void CTitleSettings::SetCardTheme(std::string id) { setCardTheme(id); }
+void CTitleSettings::SetBackgroundTheme(std::string id) { setBackgroundTheme(id); }
+void CTitleSettings::SetCardFrontTheme(std::string id) { setCardFrontTheme(id); }
+void CTitleSettings::ToggleVolume() { followSoundToggle(m_AudioOnOffFlipComp); }
+
+void CTitleSettings::ForceLoad() {
+    loadToggle(m_AudioOnOffFlipComp);
+    followSoundToggle(m_AudioOnOffFlipComp);
+}
+
+void CTitleSettings::OnEnable() {
+    switchLists({&CGameManager::m_HudClickList, &CGameManager::m_MainClickList, &CGameManager::m_GameTypeClickList,
+                 &CGameManager::m_TitleClickList},
+                "0");
+    ForceLoad();
+}
+
+void CTitleSettings::OnDisable() {
+    switchLists({&CGameManager::m_HudClickList, &CGameManager::m_MainClickList, &CGameManager::m_GameTypeClickList,
+                 &CGameManager::m_TitleClickList},
+                "1");
+    forgetOpenHelpPage();
+}
+
+void CTitleSettings::FixedUpdate() {
+    GDPRConsent* consent = m_GDPRConsentComp.get();
+    engine::SceneObject* button = m_ConsentButton.get();
+    if (consent && button) button->setActive(consent->m_IsConsentRequried);
+}
 
 // ---- CAudioCheck ---------------------------------------------------------------------------------
 

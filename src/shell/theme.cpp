@@ -5,6 +5,7 @@
 #include "core/util.h"
 #include "engine/numbers.h"
 #include "engine/preferences.h"
+#include "shell/game_manager.h"
 
 #include <array>
 

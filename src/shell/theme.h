@@ -9,6 +9,7 @@
 
 class CCardManager;
 class CDeckOfCards;
+class CGameManager;
 
 class CTheme : public engine::Behaviour {
 public:
@@ -17,7 +18,7 @@ public:
     engine::Ref<engine::SceneObject> m_DarkObject;       // background 2
     engine::Ref<engine::SceneObject> m_MetaballsObject;  // background 3
     engine::Ref<engine::SceneObject> m_SpaceObject;      // background 4
-    engine::Ref<engine::Component> m_GameManagerComp;    // held for the scene wiring
+    engine::Ref<CGameManager> m_GameManagerComp;         // held for the scene wiring
     engine::Ref<CCardManager> m_CardManagerComp;         // held for the scene wiring
     engine::Ref<CDeckOfCards> m_DeckOfCardsComp;         // the deck whose backs are set
     int m_CardFrontId = 0;

@@ -525,8 +525,14 @@ void expectButtonsInTheirCorners(const engine::Image& img) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             if (x >= 4 && y >= 4 && x < img.width - 4 && y < img.height - 4) continue;
+            // The scene's camera clears to (0.1, 0.3, 0.2).
             const auto p = anchor_screen::pixel(img, x, y);
-            if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++touched;
+            const int background[3] = {26, 77, 51};
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[static_cast<std::size_t>(c)] - background[c]) > 8) {
+                    ++touched;
+                    break;
+                }
         }
     EXPECT_EQ(touched, 0);
 }

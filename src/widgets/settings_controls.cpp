@@ -9,6 +9,7 @@
 #include "engine/numbers.h"
 #include "engine/preferences.h"
 #include "engine/runtime.h"
+#include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
 #include "modifiers/move_animations.h"
 
@@ -76,24 +77,13 @@ void callOnReceiver(ComponentMessenger::MessageData& record, const std::string& 
 
 }  // namespace
 
-namespace settings_text {
+namespace {
 
-std::string current(engine::Component* label) {
-    if (!label) return {};
-    std::optional<engine::Json> settings = engine::getFieldByName(*label, "m_Settings");
-    if (!settings || !settings->is_object()) return {};
-    auto it = settings->find("m_DefaultText");
-    return it != settings->end() && it->is_string() ? it->get<std::string>() : std::string();
+void showText(CBaseBitmapFont* label, const std::string& text) {
+    if (label) label->SetText(text, false);
 }
 
-void show(engine::Component* label, const std::string& text) {
-    if (!label) return;
-    const engine::ClassInfo* info = engine::Registry::find(typeid(*label));
-    const engine::TargetInfo* target = info ? info->findTarget("SetText") : nullptr;
-    if (target && target->kind == engine::ArgKind::Text) target->invoke(*label, text);
-}
-
-}  // namespace settings_text
+}  // namespace
 
 // ---- CSlider ------------------------------------------------------------------------------------
 
@@ -233,12 +223,12 @@ void CSlider::Redraw() {
         disc->m_Offset = engine::Vec3{w * a - w / 2, m_OriginalPosition.y, 0};
         disc->UpdateObjectFromInspector(false);
     }
-    if (engine::Component* label = m_Label.get()) {
+    if (CBaseBitmapFont* label = m_Label.get()) {
         const long index = static_cast<long>(std::trunc(m_ActualValue));
         if (!m_SliderValues.empty() && index >= 0 && static_cast<std::size_t>(index) < m_SliderValues.size())
-            settings_text::show(label, engine::formatNumber(m_SliderValues[static_cast<std::size_t>(index)]));
+            showText(label, engine::formatNumber(m_SliderValues[static_cast<std::size_t>(index)]));
         else
-            settings_text::show(label, engine::formatNumber(m_ActualValue));
+            showText(label, engine::formatNumber(m_ActualValue));
     }
     if (m_ActualValue != m_PreviousValue) {
         m_PreviousValue = m_ActualValue;
@@ -542,14 +532,15 @@ void CEditBox::Load() {
         if (!hasPref(m_PlayerPrefVar)) storePref(m_PlayerPrefVar, m_TextSettings.m_Text);
         m_TextSettings.m_Text = getPref(m_PlayerPrefVar);
     }
-    if (m_SetTextOnInitialise) settings_text::show(m_Label.get(), m_TextSettings.m_Text);
+    if (m_SetTextOnInitialise) showText(m_Label.get(), m_TextSettings.m_Text);
 }
 
 void CEditBox::Edit() {
     m_IsFocus = true;
-    if (engine::Component* label = m_Label.get()) {
-        m_OriginalText = settings_text::current(label);
-        if (m_ClearEdit) settings_text::show(label, " ");
+    if (CBaseBitmapFont* label = m_Label.get()) {
+        m_OriginalText = label->m_Settings.m_DefaultText;
+        if (m_ClearEdit) showText(label, " ");
+        label->m_Settings.m_DefaultText.clear();
         m_TextSettings.m_Text.clear();
     }
     engine::KeyboardHints hints;
@@ -566,12 +557,12 @@ void CEditBox::Update() {
     m_IsFocus = false;
     m_TextSettings.m_Text = m_Keyboard->text();
     m_Keyboard.reset();
-    settings_text::show(m_Label.get(), m_TextSettings.m_Text);
+    showText(m_Label.get(), m_TextSettings.m_Text);
     ForceOnFinishMessagesMessages();
 }
 
 void CEditBox::ForceOnFinishMessagesMessages() {
-    engine::Component* label = m_Label.get();
+    CBaseBitmapFont* label = m_Label.get();
     bool failed = false;
     if (m_TextSettings.m_Type == _Type::NumbersOnly) {
         int number = 0;
@@ -585,14 +576,14 @@ void CEditBox::ForceOnFinishMessagesMessages() {
                 number = static_cast<int>(m_TextSettings.m_MinMaxValues.y);
             if (number != original) {
                 m_TextSettings.m_Text = engine::formatNumber(number);
-                settings_text::show(label, m_TextSettings.m_Text);
+                showText(label, m_TextSettings.m_Text);
             }
         }
     }
-    if (m_ClearOnFinish) settings_text::show(label, " ");
+    if (m_ClearOnFinish && label) label->Text(" ", true);
     if (failed) {
         m_TextSettings.m_Text = m_OriginalText;
-        settings_text::show(label, m_TextSettings.m_Text);
+        showText(label, m_TextSettings.m_Text);
     }
     for (auto& record : m_OnFinishMessages) record.m_Arguments = m_TextSettings.m_Text;
     storePref(m_PlayerPrefVar, m_TextSettings.m_Text);
@@ -601,11 +592,11 @@ void CEditBox::ForceOnFinishMessagesMessages() {
 
 void CEditBox::SetText(std::string text) {
     m_TextSettings.m_Text = text;
-    settings_text::show(m_Label.get(), text);
+    showText(m_Label.get(), text);
     storePref(m_PlayerPrefVar, text);
 }
 
-void CEditBox::ClearEditBox() { settings_text::show(m_Label.get(), " "); }
+void CEditBox::ClearEditBox() { showText(m_Label.get(), " "); }
 
 ENGINE_COMPONENT(CSlider, void)
 ENGINE_COMPONENT(CToggleFlip, void)

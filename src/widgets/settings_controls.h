@@ -3,9 +3,6 @@
 // gives each instance: the slider CSlider (number text), the switches CToggleFlip and CToggle and
 // the tick box CCheckBox ("1"/"0"), the radio group CRadioButton, and the text field CEditBox (the
 // typed text, entered through the on-screen keyboard). Every write is followed by a save.
-//
-// Text labels are reached through their registered operations ("SetText" and the m_Settings
-// record's m_DefaultText), so any text component that offers them can serve as a label.
 #include "core/enums.h"
 #include "core/messages.h"
 #include "engine/math.h"
@@ -19,13 +16,7 @@
 
 class CSprite;
 class CMoveToTargetAnimation;
-
-// The text a label shows now ("" without a label or when it has no text setting), and showing a
-// text on it (nothing without a label).
-namespace settings_text {
-std::string current(engine::Component* label);
-void show(engine::Component* label, const std::string& text);
-}  // namespace settings_text
+class CBaseBitmapFont;
 
 // A number picked by dragging on a bar; each whole value owns an equal share of the bar.
 class CSlider : public engine::Behaviour {
@@ -41,7 +32,7 @@ public:
     engine::Vec2 m_MinMaxValues{0, 100};
     engine::Ref<CSprite> m_SliderBar;
     engine::Ref<CSprite> m_SliderDisc;
-    engine::Ref<engine::Component> m_Label;  // a text component
+    engine::Ref<CBaseBitmapFont> m_Label;
     std::vector<engine::Ref<engine::SceneObject>> m_SliderObjects;
     std::vector<float> m_SliderValues;
     MessageList m_OnSliderRules;  // kept for the scene wiring; not evaluated
@@ -218,7 +209,7 @@ public:
     float m_DefaultClickTimer = 0.025f;
     bool m_SetTextOnInitialise = true;
     std::string m_PlayerPrefVar;
-    engine::Ref<engine::Component> m_Label;  // a text component
+    engine::Ref<CBaseBitmapFont> m_Label;
     CTextSettings m_TextSettings;
     MessageList m_OnEditMessages;
     MessageList m_OnFinishMessages;

@@ -1,10 +1,12 @@
 // Settings controls kept in the player preferences: the slider's touch mapping, loading and the
 // shared double-click window; the two switches; check boxes and radio groups; the text field with
 // the scripted keyboard; and the desktop keyboard's line editing.
+#include "fixtures/fonts/text_fixture.h"
 #include "fixtures/graphics/graphics_fixture.h"
 
 #include "core/meta_data.h"
 #include "core/util.h"
+#include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
 #include "modifiers/move_animations.h"
 #include "platform/keyboard.h"
@@ -26,26 +28,6 @@ public:
 };
 ENGINE_COMPONENT(SettingsProbe, void)
 
-// A stand-in text: what the controls need of a label (SetText and the shown text setting).
-class SettingsLabel : public engine::Behaviour {
-public:
-    struct Settings {
-        std::string m_DefaultText;
-        static void describe(engine::ClassInfo& info) { info.field("m_DefaultText", &Settings::m_DefaultText); }
-    };
-    Settings m_Settings;
-    int sets = 0;
-    static void describe(engine::ClassInfo& info) {
-        info.field("m_Settings", &SettingsLabel::m_Settings);
-        info.target("SetText", &SettingsLabel::SetText);
-    }
-    void SetText(std::string text) {
-        m_Settings.m_DefaultText = text;
-        ++sets;
-    }
-};
-ENGINE_COMPONENT(SettingsLabel, void)
-ENGINE_RECORD_NAMED(SettingsLabel::Settings, "SettingsLabel.Settings")
 
 namespace {
 
@@ -71,7 +53,7 @@ protected:
     CSlider* makeSlider(const std::string& key, float min, float max, const std::function<void(CSlider&)>& configure = {}) {
         CSprite* bar = makeSprite("Bar", "test/white.png", [](CSprite& s) { s.m_Misc.m_AddToSize = {104, 0}; });
         CSprite* disc = makeSprite("Disc", "test/white.png");
-        label = runtime->createObject("Label")->addComponent<SettingsLabel>();
+        label = runtime->createObject("Label")->addComponent<CBaseBitmapFont>();
         engine::SceneObject* obj = runtime->createObject("Slider");
         obj->setActive(false);
         CSlider* slider = obj->addComponent<CSlider>();
@@ -98,7 +80,7 @@ protected:
     std::string pref(const std::string& key) { return prefs->getString(key, "<none>"); }
 
     SettingsProbe* probe = nullptr;
-    SettingsLabel* label = nullptr;
+    CBaseBitmapFont* label = nullptr;
 };
 
 // ---- slider --------------------------------------------------------------------------------------
@@ -117,7 +99,7 @@ TEST_F(SettingsControls, SliderTouchGivesEachWholeValueAnEqualShareOfTheBar) {
         EXPECT_FLOAT_EQ(slider->m_ActualValue, c.value) << c.x;
         EXPECT_EQ(pref("columns"), engine::formatNumber(c.value)) << c.x;
         EXPECT_NEAR(game->m_ClickSettings.m_DoubleClickTimer, 1.25f - 0.011f * c.value, 1e-5) << c.x;
-        EXPECT_EQ(label->m_Settings.m_DefaultText, engine::formatNumber(c.value)) << c.x;
+        EXPECT_EQ(label->m_Settings.m_UnmodifiedText, engine::formatNumber(c.value)) << c.x;
     }
     // Outside the bar and its padding nothing changes.
     touchAt(-80);
@@ -148,7 +130,7 @@ TEST_F(SettingsControls, SliderLoadsItsStoredValueAndSetsTheDoubleClickWindow) {
     CSlider* slider = makeSlider("columns", 4, 9);
     EXPECT_FLOAT_EQ(slider->m_ActualValue, 7);
     EXPECT_NEAR(game->m_ClickSettings.m_DoubleClickTimer, 1.173f, 1e-5);
-    EXPECT_EQ(label->m_Settings.m_DefaultText, "7");
+    EXPECT_EQ(label->m_Settings.m_UnmodifiedText, "7");
     // The disc sits at the value's place along the bar: (7 - 4) / 5 of the way.
     EXPECT_NEAR(slider->m_SliderDisc->m_Offset.x, 120 * 0.6f - 60, 1e-3);
 }
@@ -193,14 +175,14 @@ TEST_F(SettingsControls, SliderTextValuesAndChangeMessages) {
     probe->calls.clear();
     slider->SetValue("2.7");  // cut to 2
     EXPECT_FLOAT_EQ(slider->m_ActualValue, 2);
-    EXPECT_EQ(label->m_Settings.m_DefaultText, "30");
+    EXPECT_EQ(label->m_Settings.m_UnmodifiedText, "30");
     EXPECT_FLOAT_EQ(slider->GetActualSliderValue(), 30);
     EXPECT_EQ(probe->calls.size(), 1u);
     slider->SetValue("2");  // the same value sends nothing
     EXPECT_EQ(probe->calls.size(), 1u);
     // No clamping for SetValue; a value past the label list shows itself.
     slider->SetValue("7");
-    EXPECT_EQ(label->m_Settings.m_DefaultText, "7");
+    EXPECT_EQ(label->m_Settings.m_UnmodifiedText, "7");
     EXPECT_FLOAT_EQ(slider->GetActualSliderValue(), 7);
     // Text that is not a number fails the call and changes nothing.
     EXPECT_THROW(slider->SetValue("seven"), ParseError);
@@ -456,18 +438,23 @@ TEST_F(CheckBoxes, RadioGroupLeavesTheSetBoxCheckedAndTheOthersNot) {
 
 // ---- the text field ----------------------------------------------------------------------------------
 
-class EditBoxes : public SettingsControls {
+// On the small box font, so that the label's text setting is what its generation made of it.
+class EditBoxes : public TextTest {
 protected:
     void SetUp() override {
-        SettingsControls::SetUp();
+        TextTest::SetUp();
+        makeScene();
+        makeFonts();
+        probe = runtime->createObject("Probe")->addComponent<SettingsProbe>();
         engine::Keyboard::setCurrent(&keyboard);
     }
     void TearDown() override {
         engine::Keyboard::setCurrent(nullptr);
-        SettingsControls::TearDown();
+        TextTest::TearDown();
     }
+    std::string pref(const std::string& key) { return prefs->getString(key, "<none>"); }
     CEditBox* makeBox(const std::string& key, CEditBox::_Type type, engine::Vec2 limits = {-1, -1}) {
-        label = runtime->createObject("Label")->addComponent<SettingsLabel>();
+        label = makeText("Label", "ABC");
         engine::SceneObject* obj = runtime->createObject("Edit");
         obj->setActive(false);
         CEditBox* box = obj->addComponent<CEditBox>();
@@ -489,6 +476,8 @@ protected:
         frame();
     }
     engine::ScriptedKeyboard keyboard;
+    SettingsProbe* probe = nullptr;
+    CBaseBitmapFont* label = nullptr;
 };
 
 TEST_F(EditBoxes, NumbersOnlyBoxAppliesItsLimits) {
@@ -496,7 +485,8 @@ TEST_F(EditBoxes, NumbersOnlyBoxAppliesItsLimits) {
     CEditBox* box = makeBox("rows", CEditBox::_Type::NumbersOnly, {1, 50});
     EXPECT_EQ(label->m_Settings.m_DefaultText, "12");
     box->Edit();
-    EXPECT_EQ(label->m_Settings.m_DefaultText, " ");
+    EXPECT_EQ(label->m_Settings.m_UnmodifiedText, " ");  // blanked, and its text setting emptied
+    EXPECT_EQ(label->m_Settings.m_DefaultText, "");
     EXPECT_EQ(keyboard.openedText(), "");
     EXPECT_EQ(keyboard.openedHints().type, engine::KeyboardHints::Type::NumbersOnly);
     EXPECT_EQ(keyboard.openedHints().maxCharacters, 19);
@@ -524,7 +514,7 @@ TEST_F(EditBoxes, NumbersOnlyBoxFallsBackToTheTextShownBefore) {
 
     // When the text shown before was empty too, the empty-finish list goes.
     probe->calls.clear();
-    label->SetText("");
+    label->SetText("", false);
     enter(box, "abc");
     EXPECT_EQ(box->Text(), "");
     EXPECT_EQ(probe->calls, std::vector<std::string>{"text:empty"});

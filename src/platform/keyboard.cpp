@@ -5,6 +5,8 @@
 #include "engine/screen.h"
 #include "engine/window.h"
 
+#include <SDL.h>
+
 namespace engine {
 
 namespace {
@@ -145,8 +147,11 @@ void DesktopKeyboard::draw() const {
     RenderSystem::label(hint);
 }
 
+// Without a window of its own the keyboard still switches SDL's text input when a video driver
+// runs, so the shared keyboard works in the windowed game.
 void DesktopKeyboard::opened() {
     if (window_) window_->startTextInput();
+    else if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
     Runtime* runtime = Runtime::current();
     if (!runtime) return;
     SceneObject* obj = overlay_.get();
@@ -161,6 +166,7 @@ void DesktopKeyboard::opened() {
 
 void DesktopKeyboard::closed() {
     if (window_) window_->stopTextInput();
+    else if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
     if (SceneObject* obj = overlay_.get()) obj->setActive(false);
 }
 

@@ -75,7 +75,7 @@ protected:
 // reads the typed text and keys each frame and draws the entry line.
 class DesktopKeyboard : public Keyboard {
 public:
-    // Without a window the text still arrives when SDL text input is already on (and in tests
+    // Without a window SDL's text input is switched directly when video is up (tests feed text
     // through engine::Input::typeText).
     explicit DesktopKeyboard(Window* window = nullptr) : window_(window) {}
     ~DesktopKeyboard() override;

@@ -541,6 +541,44 @@ TEST_F(EditBoxes, TextBoxKeepsAnyTextAndOnlyDoneEndsTheEntry) {
     EXPECT_EQ(box->Text(), "Bo");
 }
 
+// ---- scene data ------------------------------------------------------------------------------------
+
+TEST_F(SettingsControls, ScenesConfigureEveryControlByItsFieldNames) {
+    const engine::Json scene = engine::Json::parse(R"({"objects": [
+      {"name": "Tick", "active": false},
+      {"name": "Label", "components": [{"type": "CBaseBitmapFont"}]},
+      {"name": "Controls", "components": [
+        {"type": "CSlider", "m_Axis": "Horizontal", "m_PlayerPrefVar": "gridSize", "m_WholeNumbers": false,
+         "m_Snap": false, "m_MinMaxValues": [2, 13], "m_SliderPadding": [4, 4], "m_SliderValues": [1, 2],
+         "m_Label": {"object": "Label", "component": "CBaseBitmapFont"}},
+        {"type": "CToggleFlip", "m_CurrentState": true, "m_PlayerPrefVar": "enableSFX", "m_State": "Idle"},
+        {"type": "CToggle", "m_State": "On", "m_Speed": 2, "m_PlayerPrefVar": "vibrate"},
+        {"type": "CRadioButton", "m_CheckBoxArray": [{"object": "Controls", "component": "CCheckBox"}]},
+        {"type": "CCheckBox", "m_Tick": "Tick", "m_PlayerPrefVar": "hints", "m_InitialValue": true,
+         "m_RadioButtonComp": {"object": "Controls", "component": "CRadioButton"}},
+        {"type": "CEditBox", "m_IsFocus": false, "m_ClearEdit": false, "m_MaxCharacters": 12,
+         "m_PlayerPrefVar": "playernameValue",
+         "m_TextSettings": {"m_Type": "NumbersOnly", "m_Text": "7", "m_MinMaxValues": [1, 99]}}]}]})");
+    runtime->loadSceneFromJson(scene, "inline", "controls");
+    frame();
+    engine::SceneObject* obj = runtime->find("Controls");
+    ASSERT_TRUE(obj);
+    auto* slider = obj->getComponent<CSlider>();
+    EXPECT_FALSE(slider->m_WholeNumbers);
+    EXPECT_EQ(slider->m_MinMaxValues, (engine::Vec2{2, 13}));
+    EXPECT_EQ(slider->m_Label.get(), runtime->find("Label")->getComponent<CBaseBitmapFont>());
+    EXPECT_TRUE(obj->getComponent<CToggleFlip>()->m_CurrentState);
+    EXPECT_EQ(obj->getComponent<CToggle>()->m_State, CToggle::_State::On);
+    EXPECT_EQ(pref("vibrate"), "1");
+    auto* box = obj->getComponent<CCheckBox>();
+    EXPECT_EQ(box->m_RadioButtonComp.get(), obj->getComponent<CRadioButton>());
+    EXPECT_EQ(pref("hints"), "1");
+    auto* edit = obj->getComponent<CEditBox>();
+    EXPECT_EQ(edit->m_TextSettings.m_Type, CEditBox::_Type::NumbersOnly);
+    EXPECT_EQ(edit->m_MaxCharacters, 12);
+    EXPECT_EQ(pref("playernameValue"), "7");
+}
+
 // ---- the desktop keyboard ----------------------------------------------------------------------------
 
 TEST_F(SettingsControls, DesktopKeyboardEditsTheLineAndTakesEnterAndEscape) {

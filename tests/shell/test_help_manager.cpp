@@ -204,4 +204,25 @@ TEST_F(HelpPages, APageHoldsItsClickListsOffWhileUp) {
     EXPECT_TRUE(list->m_Enable);
 }
 
+TEST_F(HelpPages, ScenesConfigureThePagesByFieldNames) {
+    const engine::Json scene = engine::Json::parse(R"({"objects": [
+      {"name": "CardList", "components": [{"type": "CGenericClickList"}]},
+      {"name": "KlondikePage", "active": false, "components": [
+        {"type": "CFadeGraphicsArray", "m_FadeTypeOnEnable": "None"},
+        {"type": "CHelpSolitaire", "m_FadeComp": {"object": "KlondikePage", "component": "CFadeGraphicsArray"},
+         "m_ClickLists": [{"object": "CardList", "component": "CGenericClickList"}]}]},
+      {"name": "SceneHelp", "components": [{"type": "CHelpManager", "m_Dialogs": [
+        {"m_Name": "solitaireHelp", "m_PlayerPrefs": "scene_help_solitaire", "m_SingleUse": true,
+         "m_FadeComp": {"object": "KlondikePage", "component": "CFadeGraphicsArray"}}]}]}]})");
+    runtime->loadSceneFromJson(scene, "inline", "help");
+    frame();
+    auto* sceneHelp = runtime->find("SceneHelp")->getComponent<CHelpManager>();
+    ASSERT_TRUE(sceneHelp);
+    ASSERT_EQ(sceneHelp->m_Dialogs.size(), 1u);
+    EXPECT_TRUE(sceneHelp->ShowDialog("solitaireHelp"));
+    EXPECT_TRUE(runtime->find("KlondikePage")->activeSelf());
+    EXPECT_FALSE(runtime->find("CardList")->getComponent<CGenericClickList>()->m_Enable);
+    EXPECT_EQ(prefs->getString("scene_help_solitaire"), "1");
+}
+
 }  // namespace

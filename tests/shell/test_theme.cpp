@@ -1,9 +1,19 @@
-// The theme store: background switching, stored ids, the card back given to the deck, and the
-// stored back reaching views that the deck makes only after the store loaded.
+// The theme store: background switching, stored ids, the card back given to the deck, the stored
+// back reaching views that the deck makes only after the store loaded, and both on screen with the
+// generated art (set THEME_SCREENSHOTS to a folder to keep the screenshots).
 #include "settings_fixture.h"
 
 #include "core/util.h"
+#include "engine/image.h"
 #include "engine/numbers.h"
+#include "engine/render/backend.h"
+#include "engine/render/texture.h"
+#include "graphics/asset_bundle_manager.h"
+#include "graphics/atlas_manager.h"
+
+#include <cstdlib>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -95,6 +105,101 @@ TEST_F(ThemeTest, BadStoredIdStopsTheLoadAtThatKey) {
     EXPECT_EQ(theme->m_CardBackId, 0);
     EXPECT_EQ(prefs->getString("cardBackId"), "red");
     EXPECT_EQ(visibleBackgrounds(), "11111");  // the background was never applied
+}
+
+}  // namespace
+
+// ---- the theme on screen: the generated backgrounds and card backs through the atlas registry ----
+
+namespace {
+
+class ThemeScreenTest : public ThemeTest {
+protected:
+    static constexpr int kWidth = 270;  // a quarter of the 1080 x 1920 design
+    static constexpr int kHeight = 480;
+
+    void SetUp() override {
+        ThemeTest::SetUp();
+        engine::Screen::setSize(kWidth, kHeight);
+        game->m_UIData.m_DesignedScreenWidth = 1080;
+        game->m_UIData.m_DesignedScreenHeight = 1920;
+        camera->transform().setLocalPosition({0, 0, -10});
+        engine::SceneObject* atlasObject = runtime->createObject("Atlas");
+        auto* atlas = atlasObject->addComponent<Pellux::CAtlasManager>();
+        atlas->AddSheetData("atlases/backgrounds.xml", "");
+        atlas->AddSheetData("atlases/cards.xml", "");
+        atlas->m_AssetBundleManager = atlasObject->addComponent<CAssetBundleManager>();
+        atlas->LoadTexturesFromAssetBundleManager("");
+
+        const char* images[] = {"backgrounds/default.png", "backgrounds/light.png", "backgrounds/dark.png",
+                                "backgrounds/metaballs.png", "backgrounds/space.png"};
+        for (std::size_t i = 0; i < background.size(); ++i) {
+            background[i]->setActive(false);
+            background[i]->transform().setLocalPosition({0, 0, 50});  // behind the cards
+            CSprite* sprite = background[i]->addComponent<CSprite>();
+            sprite->m_Misc.m_Filename = images[i];
+            sprite->m_IgnoreZOrder = true;
+        }
+        deck->BuildDeck(false);
+        deck->SetManualPosition(true);
+        // A row of seven cards: four backs, then three faces.
+        for (int i = 0; i < 7; ++i) {
+            CCard* card = deck->m_Cards[static_cast<std::size_t>(i * 7)].get();
+            card->object().transform().setPosition({-405.0f + 135.0f * static_cast<float>(i), 500, 0});
+            if (i < 4) card->ShowCardBackUp();
+            else card->ShowCardFaceUp();
+            card->Show();
+        }
+        for (std::size_t i = 7; i < deck->m_Cards.size(); ++i)
+            if (i % 7 != 0) deck->m_Cards[i]->object().setActive(false);
+        frames(3);
+    }
+    void TearDown() override {
+        ThemeTest::TearDown();
+        engine::TextureCache::shared().clear();
+    }
+
+    engine::Image screenshot(const std::string& name) {
+        frames(2);
+        auto backend = engine::RenderBackend::createHeadless(kWidth, kHeight);
+        EXPECT_TRUE(backend);
+        if (!backend) return {};
+        engine::RenderSystem system(backend.get());
+        system.render(*runtime);
+        engine::Image image = backend->readPixels();
+        if (const char* dir = std::getenv("THEME_SCREENSHOTS")) image.savePng(std::string(dir) + "/" + name + ".png");
+        return image;
+    }
+    // The colour at a screen pixel counted from the top left.
+    static std::tuple<int, int, int> pixel(const engine::Image& image, int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                static_cast<std::size_t>(x)) * 4;
+        return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+    }
+};
+
+// Each background shows on its own; a picked back shows on the face-down cards only.
+TEST_F(ThemeScreenTest, BackgroundsAndBacksShowOnTheScreen) {
+    std::set<std::tuple<int, int, int>> backgroundColours;
+    for (int id = 0; id < 5; ++id) {
+        theme->SetBackgroundId(std::to_string(id));
+        const engine::Image shot = screenshot("background_" + std::to_string(id));
+        ASSERT_EQ(shot.width, kWidth);
+        backgroundColours.insert(pixel(shot, kWidth / 2, kHeight * 3 / 4));
+    }
+    EXPECT_EQ(backgroundColours.size(), 5u) << "every background looks different at the same spot";
+
+    theme->SetBackgroundId("0");
+    // Screen pixels of the first (face-down) and last (face-up) card centres: world (-405, 500) and
+    // (405, 500) at a quarter of the design size.
+    const int backX = (540 - 405) / 4;
+    const int cardY = (960 - 500) / 4;
+    const engine::Image blue = screenshot("back_0");
+    theme->SetCardBackId("1");
+    const engine::Image red = screenshot("back_1");
+    EXPECT_NE(pixel(blue, backX, cardY), pixel(red, backX, cardY)) << "the face-down card took the red back";
+    const int faceX = (540 + 405) / 4;
+    EXPECT_EQ(pixel(blue, faceX, cardY), pixel(red, faceX, cardY));
 }
 
 }  // namespace

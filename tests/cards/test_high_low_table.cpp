@@ -1,0 +1,142 @@
+#include "test_memory_tables.h"
+
+#include "graphics/sprite.h"
+
+namespace {
+using GT = CCardManager::_GameType;
+}
+
+class HighLowTest : public TablesTest {
+protected:
+    CArrow* arrow(int i) const { return highLow->m_ArrowComps[static_cast<std::size_t>(i)].get(); }
+    static float alphaOf(const engine::Ref<engine::SceneObject>& o) {
+        return o->getComponent<CSprite>()->m_ColourAndMaterial.m_Colour.a;
+    }
+    int valueAt(int k) const { return deck->m_Deck[static_cast<std::size_t>(k)].m_Value; }
+    // The right guess for the card to guess now.
+    const char* rightGuess() const {
+        const int c = highLow->m_CurrentNeededCardId;
+        return valueAt(c - 1) >= valueAt(c - 2) ? "UpArrowClicked" : "DownArrowClicked";
+    }
+    const char* wrongGuess() const {
+        const int c = highLow->m_CurrentNeededCardId;
+        if (valueAt(c - 1) > valueAt(c - 2)) return "DownArrowClicked";
+        if (valueAt(c - 1) < valueAt(c - 2)) return "UpArrowClicked";
+        return nullptr;  // equal: both are right
+    }
+    void guess(int pair, const char* target) {
+        engine::sendMessage(arrow(pair)->object(), target);
+        seconds(1.1f);
+    }
+};
+
+TEST_F(HighLowTest, FiveCardsInARowWithTheArrowsOverTheSecond) {
+    makeTables();
+    open("HighLowScreen", "HighLow", 5);
+    EXPECT_EQ(manager->m_GameType, GT::HighLow);
+    ASSERT_EQ(grid->m_Cards.size(), 5u);
+    EXPECT_EQ(activeCards(), 5);
+    for (int k = 0; k < 5; ++k) {
+        const CCard* view = grid->m_Cards[static_cast<std::size_t>(k)].m_Card.get();
+        EXPECT_FLOAT_EQ(view->transform().position().y, 700.0f - 460.0f) << k;
+        EXPECT_EQ(view->m_State, k == 0 ? CCard::_State::Front : CCard::_State::Back) << k;
+    }
+    EXPECT_FALSE(arrow(0)->object().activeSelf());
+    for (int i = 1; i < 8; ++i) {
+        EXPECT_EQ(arrow(i)->object().activeSelf(), i < 5) << i;
+        if (i < 5) {
+            EXPECT_FLOAT_EQ(arrow(i)->transform().position().x,
+                            grid->m_Cards[static_cast<std::size_t>(i)].m_Card->transform().position().x);
+            EXPECT_EQ(arrow(i)->m_UpArrow->activeSelf(), i == 1) << i;
+            EXPECT_EQ(arrow(i)->m_DownArrow->activeSelf(), i == 1) << i;
+        }
+        // The first deal after enable leaves every arrow for its fade to bring in.
+        EXPECT_FLOAT_EQ(alphaOf(arrow(i)->m_UpArrow), 0.0f) << i;
+    }
+    EXPECT_EQ(highLow->m_CurrentNeededCardId, 2);
+    // Every arrow is in the arrow click list.
+    EXPECT_EQ(runtime->find("Lists/Arrows")->getComponent<CGenericClickList>()->m_ProcessGenericClicks.size(), 16u);
+
+    engine::sendMessage(*runtime->find("HighLowScreen"), "RedealCards");
+    frame();
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(alphaOf(arrow(i)->m_UpArrow), 1.0f) << i;
+}
+
+TEST_F(HighLowTest, FourRightGuessesCompleteARowOfFive) {
+    makeTables();
+    logEverything();
+    open("HighLowScreen", "HighLow", 5);
+    for (int c = 2; c <= 5; ++c) {
+        ASSERT_EQ(highLow->m_CurrentNeededCardId, c);
+        const char* target = rightGuess();
+        engine::sendMessage(arrow(c - 1)->object(), target);
+        EXPECT_FALSE(listOn("Lists/Arrows"));
+        EXPECT_FALSE(listOn("CardList"));
+        // The guessed pair fades the other arrow.
+        const bool up = std::string(target) == "UpArrowClicked";
+        EXPECT_FLOAT_EQ(alphaOf(up ? arrow(c - 1)->m_DownArrow : arrow(c - 1)->m_UpArrow), 0.15f);
+        seconds(1.1f);
+        EXPECT_EQ(grid->m_Cards[static_cast<std::size_t>(c - 1)].m_Card->m_State, CCard::_State::Front);
+        if (c < 5) {
+            EXPECT_TRUE(arrow(c)->m_UpArrow->activeSelf()) << c;
+            EXPECT_TRUE(listOn("Lists/Arrows"));
+        }
+    }
+    EXPECT_EQ(highLow->m_CurrentNeededCardId, 6);
+    EXPECT_FALSE(highLow->m_GameOver);
+    EXPECT_TRUE(logged("[ We Got It Correct! ]"));
+    EXPECT_TRUE(logged("[ Game Complete, Well Done! ]"));
+    EXPECT_TRUE(active("Dialogs/HighLowDone"));
+    EXPECT_FALSE(active("Dialogs/HighLowFailed"));
+}
+
+TEST_F(HighLowTest, EqualValuesAreRightForBothArrows) {
+    makeTables();
+    for (const char* target : {"UpArrowClicked", "DownArrowClicked"}) {
+        open("HighLowScreen", "HighLow", 3);
+        deck->m_Deck[1].m_Value = deck->m_Deck[0].m_Value;
+        guess(1, target);
+        EXPECT_EQ(highLow->m_CurrentNeededCardId, 3) << target;
+        EXPECT_FALSE(highLow->m_GameOver) << target;
+        runtime->find("HighLowScreen")->setActive(false);
+        frame();
+    }
+}
+
+TEST_F(HighLowTest, AWrongGuessShowsTheFailedDialog) {
+    makeTables();
+    logEverything();
+    open("HighLowScreen", "HighLow", 5);
+    if (!wrongGuess()) deck->m_Deck[1].m_Value = deck->m_Deck[0].m_Value == 13 ? 1 : 13;
+    guess(1, wrongGuess());
+    EXPECT_TRUE(highLow->m_GameOver);
+    EXPECT_EQ(highLow->m_CurrentNeededCardId, 2);
+    EXPECT_TRUE(logged("[ Too Bad That Was The Wrong Guess! ]"));
+    EXPECT_TRUE(active("Dialogs/HighLowFailed"));
+    EXPECT_FALSE(active("Dialogs/HighLowDone"));
+    EXPECT_FALSE(listOn("Lists/Arrows"));
+    EXPECT_FALSE(listOn("Lists/HighLow"));
+}
+
+TEST_F(HighLowTest, AnArrowOfALaterCardIsRefused) {
+    makeTables();
+    open("HighLowScreen", "HighLow", 5);
+    engine::sendMessage(arrow(3)->object(), "UpArrowClicked");
+    EXPECT_FLOAT_EQ(highLow->m_FlipCardTimer, 0.0f);
+    EXPECT_TRUE(listOn("Lists/Arrows"));
+    seconds(1.1f);
+    EXPECT_EQ(highLow->m_CurrentNeededCardId, 2);
+    EXPECT_EQ(grid->m_Cards[3].m_Card->m_State, CCard::_State::Back);
+    EXPECT_EQ(highLow->m_ArrowTypeChosen, CArrow::_Type::None);
+}
+
+TEST_F(HighLowTest, NoFrameStepOrPressReachesTheTableState) {
+    makeTables();
+    open("HighLowScreen", "HighLow", 4);
+    CCard* second = grid->m_Cards[1].m_Card.get();
+    pressCard(second);
+    fingerUp();
+    seconds(0.5f);
+    EXPECT_EQ(second->m_State, CCard::_State::Back);
+    EXPECT_EQ(highLow->m_CurrentNeededCardId, 2);
+}

@@ -1,0 +1,207 @@
+// The Klondike table in the boot scene, driven through its click areas with the headless stepper.
+#include "cards/card.h"
+#include "cards/deck.h"
+#include "cards/klondike.h"
+#include "core/root_fixture.h"
+#include "engine/input.h"
+#include "graphics/bitmap_font.h"
+#include "graphics/sprite.h"
+#include "widgets/settings_controls.h"
+#include "shell/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using CardData = CDeckOfCards::CCardData;
+
+class KlondikeTableTest : public RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        engine::Screen::setSize(1080, 1920);
+        runtime->loadScene("boot");
+        frames(40);  // the title's click lists come back 0.25 s after it shows
+        klondike = runtime->find("Shell/Klondike")->getComponent<CSolitaire>();
+        deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
+        ASSERT_TRUE(klondike && deck);
+    }
+
+    // A tap at a world point.
+    void tapWorld(float x, float y) {
+        engine::Camera* view = runtime->find("Game/Camera")->getComponent<engine::Camera>();
+        const engine::Vec3 s = view->worldToScreenPoint({x, y, 0});
+        const engine::Vec2 screen{s.x, s.y};
+        engine::Input::current().fingerDown(0, screen);
+        frame();
+        engine::Input::current().fingerUp(0, screen);
+        frame();
+        frames(17);  // a button takes no second click within 0.25 s
+    }
+    // A tap on the column slider's share of a value (4 to 9 over the track).
+    void tapSlider(int value) {
+        const engine::Vec3 track = runtime->find("Shell/Klondike/ColumnSlider/Track")->transform().position();
+        const float share = 560.0f / 6.0f;
+        tapWorld(track.x - 280 + (static_cast<float>(value - 4) + 0.5f) * share, track.y);
+    }
+    void tapObject(const std::string& path, float dy = 0) {
+        engine::SceneObject* o = runtime->find(path);
+        ASSERT_TRUE(o) << path;
+        const engine::Vec3 p = o->transform().position();
+        tapWorld(p.x, p.y + dy);
+    }
+    void openKlondike() {
+        tapObject("Title/KlondikeButton");
+        frames(20);
+    }
+    // Lets the running move finish.
+    void settle(int count = 40) { frames(count); }
+
+    bool logged(const std::string& text) const {
+        for (const auto& line : engine::Console::captured())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    void clearBoard() {
+        for (auto& stack : klondike->m_Stacks) stack.m_Cards.clear();
+        for (auto& column : klondike->m_Columns) column.m_Cards.clear();
+        klondike->m_Dealers.m_Cards.clear();
+        klondike->m_Dealt.m_Cards.clear();
+        deck->HideAllCards();
+    }
+    // A face-up card on top of a column, laid at once.
+    void place(int column, int value, CDeckOfCards::_Symbol suit) {
+        CardData* record = deck->GetCard(value, suit);
+        ASSERT_TRUE(record);
+        klondike->m_Columns[column].m_Cards.push_back(*record);
+        record->m_Card->ShowCardFaceUp();
+        klondike->ResetColumnsStacks();
+        frame();
+    }
+
+    CSolitaire* klondike = nullptr;
+    CDeckOfCards* deck = nullptr;
+};
+
+TEST_F(KlondikeTableTest, TheTitleOpensAFreshSevenColumnDeal) {
+    openKlondike();
+    EXPECT_TRUE(runtime->find("Shell/Klondike")->activeInHierarchy());
+    EXPECT_FALSE(runtime->find("Title")->activeSelf());
+    EXPECT_EQ(klondike->ColumnCount(), 7);
+    int inColumns = 0;
+    for (int i = 0; i < 9; ++i) {
+        const auto& cards = klondike->m_Columns[i].m_Cards;
+        EXPECT_EQ(static_cast<int>(cards.size()), i < 7 ? i + 1 : 0);
+        inColumns += static_cast<int>(cards.size());
+        if (!cards.empty()) {
+            EXPECT_EQ(cards.back().m_Card->m_State, CCard::_State::Front);
+        }
+    }
+    EXPECT_EQ(inColumns, 28);
+    EXPECT_EQ(klondike->m_Dealers.m_Cards.size(), 24u);
+    EXPECT_EQ(klondike->m_ScoreValueLabel->DefaultText(), "00000");
+    EXPECT_EQ(klondike->m_MovesValueLabel->DefaultText(), "00000");
+    EXPECT_TRUE(logged("Data: 00000,00000,C0"));
+}
+
+TEST_F(KlondikeTableTest, StockTapsDrawThreeOrOneAndRecycleInOrder) {
+    openKlondike();
+    const auto before = klondike->m_Dealers.m_Cards;
+    tapObject("Shell/Klondike/Stock");
+    EXPECT_EQ(klondike->m_Dealers.m_Cards.size(), 21u);
+    EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(klondike->m_DealtCardsUI[k]->object().activeSelf()) << k;
+    EXPECT_EQ(klondike->m_Moves, 0) << "a draw is not a move";
+
+    while (!klondike->m_Dealers.m_Cards.empty()) tapObject("Shell/Klondike/Stock");
+    tapObject("Shell/Klondike/Stock");  // recycle
+    EXPECT_TRUE(logged("[ Move Cards From Dealt To Dealer Stack ]"));
+    EXPECT_TRUE(klondike->m_Dealers.m_Cards == before);
+    EXPECT_TRUE(klondike->m_Dealt.m_Cards.empty());
+
+    prefs->setString("cardsToDeal", "0");
+    tapObject("Shell/Klondike/Stock");
+    EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 1u);
+    EXPECT_TRUE(klondike->m_DealtCardsUI[0]->object().activeSelf());
+    EXPECT_FALSE(klondike->m_DealtCardsUI[1]->object().activeSelf());
+}
+
+TEST_F(KlondikeTableTest, ARefusedColumnTapJigglesTheTopCard) {
+    openKlondike();
+    // A board of two cards: the two of clubs has no Ace to go on and no red three to go under.
+    clearBoard();
+    place(0, 2, CDeckOfCards::_Symbol::Club);
+    place(1, 5, CDeckOfCards::_Symbol::Heart);
+    tapObject("Shell/Klondike/Column0", -20);
+    CCard* two = klondike->m_Columns[0].m_Cards.back().m_Card.get();
+    EXPECT_TRUE(two->m_Animating) << "the refused card jiggles";
+    EXPECT_EQ(klondike->m_Moves, 0);
+    EXPECT_FALSE(klondike->m_IsAnimating);
+    settle();
+    EXPECT_FALSE(two->m_Animating);
+    EXPECT_EQ(klondike->m_Columns[0].m_Cards.size(), 1u);
+}
+
+TEST_F(KlondikeTableTest, TheLastMoveShowsTheCompletionDialogAndRedealStartsAgain) {
+    openKlondike();
+    // Every card but the King of spades on the foundations; the King on top of column 0.
+    clearBoard();
+    for (int suit = 0; suit < 4; ++suit)
+        for (int value = 1; value <= 13; ++value) {
+            CardData* record = deck->GetCard(value, static_cast<CDeckOfCards::_Symbol>(suit));
+            ASSERT_TRUE(record);
+            if (suit == 3 && value == 13) klondike->m_Columns[0].m_Cards.push_back(*record);
+            else klondike->m_Stacks[suit].m_Cards.push_back(*record);
+        }
+    klondike->m_Columns[0].m_Cards.back().m_Card->ShowCardFaceUp();
+    klondike->ResetTopStacks();
+    klondike->ResetColumnsStacks();
+    frame();
+
+    tapObject("Shell/Klondike/Column0", -20);
+    EXPECT_EQ(klondike->m_Moves, 1);
+    EXPECT_TRUE(logged("[ We Can Move Card From Column To Top Row ]"));
+    EXPECT_TRUE(logged("[ Card Allowed To Be Passed Up ]"));
+    settle();
+    EXPECT_FALSE(klondike->m_IsAnimating);
+    EXPECT_EQ(klondike->m_Stacks[3].m_Cards.size(), 13u);
+    EXPECT_TRUE(klondike->m_Gameover);
+    EXPECT_EQ(klondike->m_Score, 13);
+    EXPECT_EQ(klondike->m_ScoreValueLabel->DefaultText(), "00013");
+    engine::SceneObject* won = runtime->find("Shell/WonDialog");
+    EXPECT_TRUE(won->activeInHierarchy());
+
+    // The clock stands once the game is won.
+    const std::string time = klondike->m_TimeValueLabel->DefaultText();
+    frames(130);
+    EXPECT_EQ(klondike->m_TimeValueLabel->DefaultText(), time);
+
+    tapObject("Shell/WonDialog/RedealButton");
+    frames(30);
+    EXPECT_FALSE(won->activeSelf()) << "the dialog fades away";
+    EXPECT_FALSE(klondike->m_Gameover);
+    EXPECT_EQ(klondike->m_Score, 0);
+    EXPECT_EQ(klondike->m_Dealers.m_Cards.size(), 24u);
+}
+
+TEST_F(KlondikeTableTest, TheSliderDealsNineColumnsThenFive) {
+    openKlondike();
+    tapSlider(9);
+    frames(5);
+    EXPECT_EQ(klondike->ColumnCount(), 9);
+    EXPECT_EQ(klondike->m_Dealers.m_Cards.size(), 7u);
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(klondike->m_Columns[i].m_StackOutline->object().activeSelf()) << i;
+    EXPECT_EQ(prefs->getString("solitaireColumns", ""), "9");
+
+    tapSlider(5);
+    frames(5);
+    EXPECT_EQ(klondike->ColumnCount(), 5);
+    EXPECT_EQ(klondike->m_Dealers.m_Cards.size(), 37u);
+    for (int i = 5; i < 9; ++i) EXPECT_FALSE(klondike->m_Columns[i].m_StackOutline->object().activeSelf()) << i;
+}
+
+}  // namespace

@@ -69,7 +69,13 @@ void Input::mouseUp(int b, Vec2 p) {
 void Input::keyEvent(Key k, bool pressed) { pendingKeys_.emplace_back(k, pressed); }
 void Input::typeText(const std::string& utf8) { pendingText_ += utf8; }
 
+void Input::setKeysCaptured(bool captured) {
+    captureWanted_ = captured;
+    if (captured) captured_ = true;
+}
+
 void Input::beginFrame(double now) {
+    captured_ = captureWanted_;
     // Touches that ended or were cancelled last frame leave the list now.
     for (auto& f : fingers_) {
         if (f.active && (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled)) f.active = false;

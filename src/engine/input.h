@@ -41,9 +41,15 @@ public:
     bool mouseButtonDown(int button) const;
     bool mouseButtonUp(int button) const;
     Vec2 mousePosition() const { return mousePosition_; }
-    bool key(Key k) const { return held_[index(k)]; }
-    bool keyDown(Key k) const { return down_[index(k)]; }
-    bool keyUp(Key k) const { return up_[index(k)]; }
+    // While a text entry holds the keyboard, Escape and Return belong to it alone.
+    bool key(Key k) const { return !capturedAway(k) && held_[index(k)]; }
+    bool keyDown(Key k) const { return !capturedAway(k) && down_[index(k)]; }
+    bool keyUp(Key k) const { return !capturedAway(k) && up_[index(k)]; }
+    bool keyDownRaw(Key k) const { return down_[index(k)]; }  // for the text entry itself
+    // Takes effect at once when switched on; switching off takes effect with the next frame, so
+    // the key that closed an entry is not seen by anybody else in that frame either.
+    void setKeysCaptured(bool captured);
+    bool keysCaptured() const { return captured_; }
     const std::string& textTyped() const { return text_; }  // UTF-8 typed during the last frame
 
     // Event feed, between frames.
@@ -63,6 +69,7 @@ public:
 
 private:
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    bool capturedAway(Key k) const { return captured_ && (k == Key::Escape || k == Key::Return); }
 
     struct Event {
         enum Kind { Down, Move, Up, Cancel } kind;
@@ -94,6 +101,8 @@ private:
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::vector<std::pair<Key, bool>> pendingKeys_;
     std::string text_, pendingText_;
+    bool captured_ = false;
+    bool captureWanted_ = false;
 };
 
 }  // namespace engine

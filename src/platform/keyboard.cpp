@@ -122,8 +122,8 @@ void DesktopKeyboard::poll(const Input& input) {
     }
     text += filter(input.textTyped(), entry_->hints().type);
     setEntryText(text);
-    if (input.keyDown(Key::Return)) close(KeyboardStatus::Done);
-    else if (input.keyDown(Key::Escape)) close(KeyboardStatus::Canceled);
+    if (input.keyDownRaw(Key::Return)) close(KeyboardStatus::Done);
+    else if (input.keyDownRaw(Key::Escape)) close(KeyboardStatus::Canceled);
 }
 
 void DesktopKeyboard::draw() const {
@@ -150,6 +150,7 @@ void DesktopKeyboard::draw() const {
 // Without a window of its own the keyboard still switches SDL's text input when a video driver
 // runs, so the shared keyboard works in the windowed game.
 void DesktopKeyboard::opened() {
+    Input::current().setKeysCaptured(true);
     if (window_) window_->startTextInput();
     else if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
     Runtime* runtime = Runtime::current();
@@ -165,6 +166,7 @@ void DesktopKeyboard::opened() {
 }
 
 void DesktopKeyboard::closed() {
+    Input::current().setKeysCaptured(false);
     if (window_) window_->stopTextInput();
     else if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
     if (SceneObject* obj = overlay_.get()) obj->setActive(false);

@@ -1,0 +1,192 @@
+// The main road end to end: the title, a Klondike game played by taps, pause and resume, and the
+// way home. Once through the executable with a scripted input file, once in process with the
+// headless stepper where the deal can be read and the taps aimed at it.
+#include "run_game.h"
+
+#include "cards/card.h"
+#include "cards/klondike.h"
+#include "core/root_fixture.h"
+#include "engine/image.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "graphics/bitmap_font.h"
+#include "shell/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int countLines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// Screen pixels of the 1080 x 1920 run (origin bottom left): the title's Klondike button, the stock,
+// the pause button, and the pause dialog's resume and home buttons.
+const char* kScript =
+    "1.0 tap 540 700\n"   // Klondike
+    "2.0 tap 90 1600\n"   // the stock, nine times: eight draws of three, then the recycle
+    "2.4 tap 90 1600\n"
+    "2.8 tap 90 1600\n"
+    "3.2 tap 90 1600\n"
+    "3.6 tap 90 1600\n"
+    "4.0 tap 90 1600\n"
+    "4.4 tap 90 1600\n"
+    "4.8 tap 90 1600\n"
+    "5.2 tap 90 1600\n"
+    "6.0 tap 990 1828\n"  // pause
+    "7.0 tap 540 990\n"   // resume
+    "8.0 tap 990 1828\n"  // pause
+    "9.0 tap 540 790\n";  // home
+
+TEST(KlondikeExecutable, TitleToATableAndBackByScriptedTaps) {
+    const fs::path dir = fs::temp_directory_path() / ("cardgames-klondike-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "input.txt") << kScript;
+    const fs::path shot = dir / "home.png";
+    RunResult r = runGame({"--headless", "--seconds", "11", "--size", "1080x1920", "--seed", "7", "--data-dir",
+                           (dir / "data").string(), "--input", (dir / "input.txt").string(), "--screenshot",
+                           shot.string() + "@10.5", "--dump-prefs"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Opening the table deals: the deck record, then the first board record.
+    EXPECT_GE(countLines(r.out, "Data: 00000,00000,C0"), 1) << r.out.substr(0, 2000);
+    EXPECT_EQ(countLines(r.out, "[ Move Cards From Dealt To Dealer Stack ]"), 1) << "the ninth stock tap recycles";
+    EXPECT_EQ(countLines(r.out, "<color=red>"), 0) << "no errors on the way";
+    EXPECT_NE(r.out.find("solitaireColumns=7"), std::string::npos) << "the column slider stored its value";
+    // Back on the title: the green Klondike button is drawn where the player tapped first.
+    auto img = engine::Image::load(shot.string());
+    ASSERT_TRUE(img);
+    const auto* px = &img->rgba[static_cast<std::size_t>(((1920 - 700) * img->width + 540) * 4)];
+    EXPECT_GT(px[1], 150) << "green channel of the Klondike button";
+    EXPECT_LT(px[0], 150);
+    fs::remove_all(dir);
+}
+
+// ---- in process --------------------------------------------------------------------------------
+
+class KlondikeRoadTest : public RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        engine::Screen::setSize(1080, 1920);
+        runtime->loadScene("boot");
+        frames(40);
+        // The root seeds the generator from the clock when it starts; a fixed seed from here on
+        // makes the deal repeatable.
+        engine::Random::shared().seed(20261227);
+        klondike = runtime->find("Shell/Klondike")->getComponent<CSolitaire>();
+        camera2d = runtime->find("Game/Camera")->getComponent<engine::Camera>();
+    }
+    void tapAt(engine::Vec3 world) {
+        const engine::Vec3 s = camera2d->worldToScreenPoint(world);
+        engine::Input::current().fingerDown(0, {s.x, s.y});
+        frame();
+        engine::Input::current().fingerUp(0, {s.x, s.y});
+        frames(18);
+    }
+    void tap(const std::string& path, float dy = 0) {
+        engine::SceneObject* o = runtime->find(path);
+        ASSERT_TRUE(o) << path;
+        engine::Vec3 p = o->transform().position();
+        p.y += dy;
+        tapAt(p);
+    }
+    bool logged(const std::string& text) const {
+        for (const auto& line : engine::Console::captured())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    bool active(const std::string& path) { return runtime->find(path)->activeInHierarchy(); }
+    // Renderers the camera drew in a frame rendered now.
+    std::size_t drawn() {
+        render->render(*runtime);
+        return render->drawnCount();
+    }
+
+    CSolitaire* klondike = nullptr;
+    engine::Camera* camera2d = nullptr;
+};
+
+TEST_F(KlondikeRoadTest, OpenDrawPlayAnAcePauseResumeAndGoHome) {
+    prefs->setString("cardsToDeal", "0");  // one card a draw: every stock card comes up in turn
+    EXPECT_TRUE(active("Title"));
+    EXPECT_FALSE(active("Shell"));
+    const std::size_t titleDraws = drawn();
+
+    tap("Title/KlondikeButton");
+    ASSERT_TRUE(active("Shell/Klondike"));
+    EXPECT_FALSE(active("Title"));
+    EXPECT_EQ(klondike->m_TimeValueLabel->DefaultText().substr(0, 3), "0m ");
+    EXPECT_GT(drawn(), titleDraws + 28) << "the dealt cards are drawn";
+
+    // A stock tap draws one card onto the waste.
+    tap("Shell/Klondike/Stock");
+    EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 1u);
+    EXPECT_TRUE(klondike->m_DealtCardsUI[0]->object().activeInHierarchy());
+
+    // Play the first Ace that comes to hand: a column's top card, else the waste after more draws.
+    int aceColumn = -1;
+    for (int i = 0; i < klondike->ColumnCount(); ++i)
+        if (klondike->m_Columns[i].m_Cards.back().m_Value == 1) aceColumn = i;
+    if (aceColumn >= 0) {
+        tap("Shell/Klondike/Column" + std::to_string(aceColumn), -20);
+    } else {
+        while (!klondike->m_Dealers.m_Cards.empty() && klondike->m_Dealt.m_Cards.back().m_Value != 1)
+            tap("Shell/Klondike/Stock");
+        ASSERT_EQ(klondike->m_Dealt.m_Cards.back().m_Value, 1) << "this seed deals an Ace within reach";
+        tap("Shell/Klondike/WasteHit");
+    }
+    EXPECT_TRUE(logged("[ We Have An 'Ace' So Move To The Top ]"));
+    ASSERT_EQ(klondike->m_Stacks[0].m_Cards.size(), 1u);
+    EXPECT_EQ(klondike->m_Score, 1);
+    EXPECT_EQ(klondike->m_ScoreValueLabel->DefaultText(), "00001");
+    EXPECT_EQ(klondike->m_MovesValueLabel->DefaultText(), "00001");
+    EXPECT_TRUE(klondike->m_Stacks[0].m_Cards.back().m_Card->object().activeInHierarchy()) << "laid on the foundation";
+
+    // Pause: the clock stands and the dialog is drawn over the table.
+    const std::size_t tableDraws = drawn();
+    tap("Shell/HUD/PauseButton");
+    ASSERT_TRUE(active("Shell/PauseDialog"));
+    EXPECT_GT(drawn(), tableDraws);
+    const float stood = klondike->m_GameTime;
+    frames(128);
+    EXPECT_FLOAT_EQ(klondike->m_GameTime, stood);
+    tap("Shell/Klondike/Stock");
+    EXPECT_EQ(klondike->m_Moves, 1) << "the table takes no taps while paused";
+
+    tap("Shell/PauseDialog/ResumeButton");
+    frames(20);
+    EXPECT_FALSE(active("Shell/PauseDialog"));
+    frames(64);
+    EXPECT_GT(klondike->m_GameTime, stood + 0.9f) << "the clock runs again";
+
+    // Home through the pause dialog.
+    tap("Shell/HUD/PauseButton");
+    tap("Shell/PauseDialog/HomeButton");
+    frames(30);
+    EXPECT_TRUE(active("Title"));
+    EXPECT_FALSE(active("Shell"));
+    EXPECT_EQ(CGameManager::Instance()->m_State, CGameManager::_State::Title);
+}
+
+TEST_F(KlondikeRoadTest, TheBackKeyLeavesTheTableForTheTitle) {
+    tap("Title/KlondikeButton");
+    ASSERT_TRUE(active("Shell/Klondike"));
+    engine::Input::current().keyEvent(engine::Key::Escape, true);
+    frame();
+    engine::Input::current().keyEvent(engine::Key::Escape, false);
+    frames(30);
+    EXPECT_TRUE(active("Title"));
+    EXPECT_FALSE(active("Shell"));
+    EXPECT_FALSE(runtime->quitRequested()) << "the back key in a game goes home, it does not quit";
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include "core/click_lists.h"
 #include "core/meta_data.h"
 #include "core/root_fixture.h"
+#include "core/util.h"
 #include "engine/message.h"
+#include "graphics/sprite.h"
 #include "platform/consent_standin.h"
 #include "shell/game_manager.h"
 #include "shell/help_manager.h"
@@ -243,6 +245,39 @@ TEST_F(SettingsTest, HubStartUpLoadAppliesTheStoredTheme) {
     EXPECT_TRUE(active("Backgrounds/Dark"));
     EXPECT_FALSE(active("Backgrounds/Default"));
     EXPECT_EQ(hub->m_State, CGameManager::_State::Title);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog's buttons as scene data wires them: each button's click list, sent as a click would.
+TEST_F(SettingsTest, ButtonRecordsOfTheInGameDialog) {
+    prefs->setString("audioenabled", "1");
+    prefs->setString("cardsToDeal", "1");
+    cards->m_GameType = CCardManager::_GameType::Solitaire;
+    engine::SceneObject* d = runtime->find("SettingsDialog");
+    d->setActive(true);
+    frames(20);
+    auto click = [&](const char* button) {
+        CSprite* sprite = runtime->find(std::string("SettingsDialog/") + button)->getComponent<CSprite>();
+        Util::ProcessMessages(sprite->m_ButtonData.m_OnClick, sprite);
+    };
+    click("SoundButton");
+    EXPECT_EQ(prefs->getString("audioenabled"), "0");
+    EXPECT_EQ(audio->GlobalVolume(), 0.0f);
+    click("RedBackButton");
+    EXPECT_EQ(prefs->getString("cardBackId"), "1");
+    click("SpaceButton");
+    EXPECT_TRUE(active("Backgrounds/Space"));
+    EXPECT_FALSE(active("Backgrounds/Default"));
+    click("DrawModeButton");
+    EXPECT_EQ(prefs->getString("cardsToDeal"), "0");
+
+    click("CloseButton");
+    frames(120);  // the fade off runs out and its end record switches the dialog off
+    EXPECT_FALSE(d->activeSelf());
+    EXPECT_EQ(listsOn(), "11111");
 }
 
 }  // namespace

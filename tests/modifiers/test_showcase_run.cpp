@@ -2,6 +2,7 @@
 // on, its fade-in list starts a slide to the right, the slide's finish list fades it off, and the
 // fade-out list switches the star above it off. Screenshots at four moments show each phase.
 #include "engine/image.h"
+#include "support/run_game.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int runQuietly(std::vector<std::string> args) {
-    args.insert(args.begin(), CARDGAMES_EXECUTABLE);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, CARDGAMES_EXECUTABLE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int runQuietly(std::vector<std::string> args) { return runGame(args).exitCode; }
 
 class ShowcaseRun : public ::testing::Test {
 protected:

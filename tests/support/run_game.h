@@ -1,4 +1,14 @@
-#include "run_game.h"
+#pragma once
+// Runs the cardgames executable with an argument vector (no shell) and collects what it printed.
+// Header-only so that every test program can use it.
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +20,7 @@
 
 extern char** environ;
 
-RunResult runGame(const std::vector<std::string>& args) {
+inline RunResult runGame(const std::vector<std::string>& args) {
     RunResult result;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;

@@ -9,6 +9,10 @@
 #include "engine/image.h"
 #include "engine/input.h"
 #include "engine/random.h"
+#include "engine/render/backend.h"
+#include "engine/render_system.h"
+
+#include <SDL.h>
 #include "graphics/bitmap_font.h"
 #include "shell/game_manager.h"
 
@@ -187,6 +191,101 @@ TEST_F(KlondikeRoadTest, TheBackKeyLeavesTheTableForTheTitle) {
     EXPECT_TRUE(active("Title"));
     EXPECT_FALSE(active("Shell"));
     EXPECT_FALSE(runtime->quitRequested()) << "the back key in a game goes home, it does not quit";
+}
+
+}  // namespace
+
+// ---- screens ------------------------------------------------------------------------------------
+
+namespace {
+
+class KlondikeScreensTest : public KlondikeRoadTest {
+protected:
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        backend = engine::RenderBackend::createHeadless(1080, 1920);
+        ASSERT_TRUE(backend);
+        KlondikeRoadTest::SetUp();
+        shots = std::make_unique<engine::RenderSystem>(backend.get());
+        shots->makeCurrent();
+        runtime->onRender = [this] { shots->render(*runtime); };
+        const char* keep = std::getenv("KLONDIKE_SHOTS");
+        folder = keep ? fs::path(keep) : fs::temp_directory_path() / ("cardgames-shots-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        runtime->onRender = nullptr;
+        render->makeCurrent();
+        shots.reset();
+        if (!std::getenv("KLONDIKE_SHOTS")) fs::remove_all(folder);
+        KlondikeRoadTest::TearDown();
+        backend.reset();
+    }
+    // Saves the last frame and answers its pixels.
+    engine::Image shot(const std::string& name) {
+        frame();
+        const std::string file = (folder / (name + ".png")).string();
+        EXPECT_TRUE(backend->saveScreenshot(file));
+        auto img = engine::Image::load(file);
+        return img ? *img : engine::Image{};
+    }
+    // The pixel under a world point (the camera shows 1080 x 1920 units on 1080 x 1920 pixels).
+    static std::array<int, 3> at(const engine::Image& img, float x, float y) {
+        const int px = static_cast<int>(x + 540), py = static_cast<int>(960 - y);
+        const auto* p = &img.rgba[static_cast<std::size_t>((py * img.width + px) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+
+    std::unique_ptr<engine::RenderBackend> backend;
+    std::unique_ptr<engine::RenderSystem> shots;
+    fs::path folder;
+};
+
+TEST_F(KlondikeScreensTest, TitleDealsAndTheCompletionDialog) {
+    engine::Image title = shot("title");
+    ASSERT_EQ(title.width, 1080);
+    EXPECT_GT(at(title, 0, -260)[1], 150) << "the green Klondike button";
+
+    tap("Title/KlondikeButton");
+    frames(30);
+    engine::Image deal7 = shot("deal7");
+    const engine::Vec3 top = klondike->m_Columns[0].m_Cards.back().m_Card->transform().position();
+    const auto face = at(deal7, top.x + 30, top.y);
+    EXPECT_GT(face[0] + face[1] + face[2], 600) << "a face-up card is white";
+
+    const engine::Vec3 track = runtime->find("Shell/Klondike/ColumnSlider/Track")->transform().position();
+    tapAt({track.x + 270, track.y, 0});
+    frames(30);
+    ASSERT_EQ(klondike->ColumnCount(), 9);
+    engine::Image deal9 = shot("deal9");
+    const engine::Vec3 last = klondike->m_Columns[8].m_Cards.back().m_Card->transform().position();
+    EXPECT_LT(last.x + 55, 540) << "the ninth column fits the screen";
+    const auto lastFace = at(deal9, last.x, last.y);
+    EXPECT_GT(lastFace[0] + lastFace[1] + lastFace[2], 300);
+
+    // One move left: everything on the foundations but the King of spades.
+    for (auto& stack : klondike->m_Stacks) stack.m_Cards.clear();
+    for (auto& column : klondike->m_Columns) column.m_Cards.clear();
+    klondike->m_Dealers.m_Cards.clear();
+    klondike->m_Dealt.m_Cards.clear();
+    CDeckOfCards* deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
+    deck->HideAllCards();
+    for (int suit = 0; suit < 4; ++suit)
+        for (int value = 1; value <= 13; ++value) {
+            auto* record = deck->GetCard(value, static_cast<CDeckOfCards::_Symbol>(suit));
+            if (suit == 3 && value == 13) klondike->m_Columns[0].m_Cards.push_back(*record);
+            else klondike->m_Stacks[suit].m_Cards.push_back(*record);
+        }
+    klondike->m_Columns[0].m_Cards.back().m_Card->ShowCardFaceUp();
+    klondike->ResetTopStacks();
+    klondike->ResetColumnsStacks();
+    frame();
+    tap("Shell/Klondike/Column0", -20);
+    frames(40);
+    ASSERT_TRUE(active("Shell/WonDialog"));
+    engine::Image won = shot("won");
+    const auto panel = at(won, -300, -300);
+    EXPECT_GT(panel[0] + panel[1] + panel[2], 500) << "the dialog panel is light";
 }
 
 }  // namespace

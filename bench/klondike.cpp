@@ -1,0 +1,97 @@
+// The Klondike screen, headless: the frame cost while a move animation runs (a run of cards flying
+// between columns, rendered into the software target), and start-up from reading the boot scene to
+// the first rendered frame of the title.
+#include "cards/card.h"
+#include "cards/klondike.h"
+#include "engine/components.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/render/backend.h"
+#include "engine/render_system.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
+#include "graphics/sprite.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct Headless {
+    std::unique_ptr<engine::Preferences> prefs = engine::Preferences::inMemory();
+    std::unique_ptr<engine::RenderBackend> backend;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<engine::RenderSystem> render;
+
+    Headless() {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        engine::Console::setEcho(false);
+        engine::Preferences::setCurrent(prefs.get());
+        engine::Screen::setSize(1080, 1920);
+        backend = engine::RenderBackend::createHeadless(1080, 1920);
+        runtime = std::make_unique<engine::Runtime>();
+        render = std::make_unique<engine::RenderSystem>(backend.get());
+        render->makeCurrent();
+        runtime->onRender = [this] { render->render(*runtime); };
+    }
+    ~Headless() {
+        runtime.reset();
+        render.reset();
+        engine::Preferences::setCurrent(nullptr);
+        engine::Console::setEcho(true);
+    }
+    void frame() { runtime->stepFrame(1, 1.0f / 60.0f); }
+    void tap(engine::SceneObject* object, float dy = 0) {
+        auto* camera = runtime->find("Game/Camera")->getComponent<engine::Camera>();
+        engine::Vec3 p = object->transform().position();
+        p.y += dy;
+        const engine::Vec3 s = camera->worldToScreenPoint(p);
+        engine::Input::current().fingerDown(0, {s.x, s.y});
+        frame();
+        engine::Input::current().fingerUp(0, {s.x, s.y});
+        frame();
+    }
+};
+
+void StartupToFirstTitleFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Headless run;
+        run.runtime->loadScene("boot");
+        run.frame();
+        benchmark::DoNotOptimize(run.render->drawnCount());
+        state.PauseTiming();
+        engine::Console::clearCaptured();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void KlondikeFrameDuringAMove(benchmark::State& state) {
+    Headless run;
+    run.runtime->loadScene("boot");
+    for (int i = 0; i < 30; ++i) run.frame();
+    run.tap(run.runtime->find("Title/KlondikeButton"));
+    for (int i = 0; i < 30; ++i) run.frame();
+    auto* klondike = run.runtime->find("Shell/Klondike")->getComponent<CSolitaire>();
+    // The seventh column's cards fly as one run to the first column's place, over and over; the
+    // piles stay as dealt, so every flight ends by laying the same board again.
+    const std::vector<CDeckOfCards::CCardData> moving = klondike->m_Columns[6].m_Cards;
+    engine::SceneObject* source = &moving.front().m_Card->object();
+    engine::SceneObject* target = &klondike->m_Columns[0].m_StackOutline->object();
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        if (!klondike->m_IsAnimating) klondike->MoveCardFromSrcPositionToDstPosition(moving, source, target, 0);
+        run.frame();
+        ++frames;
+        engine::Console::clearCaptured();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(KlondikeFrameDuringAMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -122,7 +122,7 @@ std::string Device::systemLanguage() {
     return "Unknown";
 }
 
-std::string Device::appVersion() { return CARDGAMES_VERSION_TEXT; }
+std::string Device::appVersion() { return CARDGAMES_APP_VERSION; }
 
 std::string Device::platform() { return "Linux"; }
 

@@ -124,8 +124,8 @@ TEST(DeviceLanguage, ReadsLcAllThenLcMessagesThenLang) {
 }
 
 TEST(DeviceFacts, VersionAndPlatform) {
-    EXPECT_EQ(Device::appVersion(), CARDGAMES_VERSION_TEXT);
-    EXPECT_TRUE(std::regex_match(Device::appVersion(), std::regex(R"(\d+\.\d+\.\d+\.\d+)"))) << Device::appVersion();
+    EXPECT_EQ(Device::appVersion(), CARDGAMES_APP_VERSION);
+    EXPECT_TRUE(std::regex_match(Device::appVersion(), std::regex(R"(\d+\.\d+)"))) << Device::appVersion();
     EXPECT_EQ(Device::platform(), "Linux");
 }
 

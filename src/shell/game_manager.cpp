@@ -107,9 +107,12 @@ void CGameManager::loadStoredSettings() {
 }
 
 void CGameManager::FixedUpdate() {
-    if (m_State == _State::Initialising) {
+    // The title may already have written its state when the hub takes its first step (the hub is
+    // reachable from its wake-up on), so the first step loads the stored settings in any state.
+    if (m_State == _State::Initialising || !m_StartupLoaded) {
         loadStoredSettings();
-        m_State = _State::Title;
+        m_StartupLoaded = true;
+        if (m_State == _State::Initialising) m_State = _State::Title;
         return;
     }
     if (m_State == _State::GameOver && m_GameOverTimer > 0) {

@@ -99,6 +99,7 @@ private:
 
     _State m_PrevState = _State::None;
     float m_GameOverTimer = 1;
+    bool m_StartupLoaded = false;
 };
 
 ENGINE_ENUM(CGameManager::_State, {"Initialising", 0}, {"Title", 1}, {"InGame", 2}, {"Paused", 3}, {"GameOver", 4},

@@ -205,3 +205,25 @@ TEST_F(KlondikeTableTest, TheSliderDealsNineColumnsThenFive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KlondikeTableTest, TheSettingsDialogSwitchesToDrawingOneAndHoldsTheClock) {
+    openKlondike();
+    EXPECT_EQ(prefs->getString("cardsToDeal", ""), "1") << "three cards a draw unless the player chooses one";
+    tapObject("Shell/HUD/SettingsButton");
+    ASSERT_TRUE(runtime->find("Shell/SettingsDialog")->activeInHierarchy());
+    const float stood = klondike->m_GameTime;
+    tapObject("Shell/SettingsDialog/DrawMode/Toggle/Track");
+    EXPECT_EQ(prefs->getString("cardsToDeal", ""), "0");
+    EXPECT_FLOAT_EQ(klondike->m_GameTime, stood) << "the clock stands while the settings are up";
+    tapObject("Shell/SettingsDialog/DoneButton");
+    frames(20);
+    EXPECT_FALSE(runtime->find("Shell/SettingsDialog")->activeSelf());
+    frames(20);
+    tapObject("Shell/Klondike/Stock");
+    EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 1u);
+    EXPECT_GT(klondike->m_GameTime, stood);
+}
+
+}  // namespace

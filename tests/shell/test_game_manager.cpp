@@ -17,8 +17,13 @@ const char* kHubScene = R"({"objects": [
   {"name": "MainList", "components": [{"type": "CGenericClickList"}]},
   {"name": "HudList", "components": [{"type": "CGenericClickList"}]},
   {"name": "GameOverMarker", "active": false},
+  {"name": "Settings", "active": false, "components": [{"type": "CSettingsDialog",
+     "m_ToggleFlipComp": {"object": "Settings/Toggle", "component": "CToggleFlip"}}],
+   "children": [{"name": "Toggle", "components": [{"type": "CToggleFlip", "m_CurrentState": true,
+     "m_PlayerPrefVar": "cardsToDeal"}]}]},
   {"name": "Hub", "components": [{"type": "CGameManager",
      "m_MetaData": "Data",
+     "m_SettingDialogComp": {"object": "Settings", "component": "CSettingsDialog"},
      "m_TitleClickList": {"object": "TitleList", "component": "CGenericClickList"},
      "m_MainClickList": {"object": "MainList", "component": "CGenericClickList"},
      "m_HudClickList": {"object": "HudList", "component": "CGenericClickList"},
@@ -44,6 +49,14 @@ TEST_F(GameManagerTest, IsReachableAtOnceAndEntersTheTitleOnItsFirstStep) {
     EXPECT_EQ(CGameManager::Instance(), hub) << "screens enabled with the scene find the hub before any Start";
     EXPECT_EQ(hub->m_State, CGameManager::_State::Initialising);
     frame();
+    EXPECT_EQ(hub->m_State, CGameManager::_State::Title);
+}
+
+TEST_F(GameManagerTest, TheFirstStepLoadsTheStoredSettingsEvenWhenTheTitleSetItsStateFirst) {
+    hub->m_State = CGameManager::_State::Title;  // as the title does when it shows with the scene
+    EXPECT_FALSE(prefs->hasKey("cardsToDeal"));
+    frame();
+    EXPECT_EQ(prefs->getString("cardsToDeal", ""), "1") << "the settings dialog's toggle loaded (and stored) its state";
     EXPECT_EQ(hub->m_State, CGameManager::_State::Title);
 }
 

@@ -1,6 +1,5 @@
-// The Memory, Pairs, High-Low and Spider screens wired into the boot scene (the additions are
-// tests/fixtures/tables/boot_tables.json, applied to assets/scenes/boot.json before loading), opened
-// from the title with taps and played headless.
+// The Memory, Pairs, High-Low and Spider screens of the boot scene, opened from the title with taps
+// and played headless.
 #include "cards/card.h"
 #include "cards/card_grid.h"
 #include "cards/high_low.h"
@@ -29,63 +28,13 @@ engine::Json readJson(const std::string& path) {
     return engine::Json::parse(text.str());
 }
 
-// The object at a path of names from the scene's roots, or null.
-engine::Json* objectAt(engine::Json& scene, const std::string& path) {
-    engine::Json* list = &scene["objects"];
-    engine::Json* found = nullptr;
-    std::stringstream parts(path);
-    std::string name;
-    while (std::getline(parts, name, '/')) {
-        found = nullptr;
-        for (auto& o : *list)
-            if (o["name"] == name) found = &o;
-        if (!found) return nullptr;
-        if (!found->contains("children")) (*found)["children"] = engine::Json::array();
-        list = &(*found)["children"];
-    }
-    return found;
-}
-
-engine::Json* componentOf(engine::Json& object, const std::string& type) {
-    for (auto& c : object["components"])
-        if (c["type"] == type) return &c;
-    return nullptr;
-}
-
-// Applies the additions: new roots, new children, fields set, a component added, list entries appended.
-void applyPatches(engine::Json& scene, const engine::Json& patches) {
-    for (const auto& p : patches["patches"]) {
-        const std::string op = p["op"];
-        if (op == "addRoots") {
-            for (const auto& o : p["objects"]) scene["objects"].push_back(o);
-            continue;
-        }
-        engine::Json* target = objectAt(scene, p["path"]);
-        ASSERT_NE(target, nullptr) << p["path"];
-        if (op == "addChildren") {
-            for (const auto& o : p["objects"]) (*target)["children"].push_back(o);
-        } else if (op == "addComponent") {
-            (*target)["components"].push_back(p["component"]);
-        } else if (op == "setFields" || op == "append") {
-            engine::Json* c = componentOf(*target, p["component"]);
-            ASSERT_NE(c, nullptr) << p["path"];
-            if (op == "setFields") {
-                for (auto it = p["fields"].begin(); it != p["fields"].end(); ++it) (*c)[it.key()] = it.value();
-            } else {
-                for (const auto& v : p["values"]) (*c)[std::string(p["field"])].push_back(v);
-            }
-        }
-    }
-}
-
 class BootTablesTest : public RootTest {
 protected:
     void SetUp() override {
         RootTest::SetUp();
         engine::Screen::setSize(1080, 1920);
         engine::Json scene = readJson(std::string(CARDGAMES_TEST_FIXTURES) + "/../../assets/scenes/boot.json");
-        applyPatches(scene, readJson(std::string(CARDGAMES_TEST_FIXTURES) + "/tables/boot_tables.json"));
-        runtime->loadSceneFromJson(scene, "boot.json + tables", "boot");
+        runtime->loadSceneFromJson(scene, "boot.json", "boot");
         frames(40);
         deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
         manager = runtime->find("CardManager")->getComponent<CCardManager>();

@@ -125,7 +125,10 @@ int main(int argc, char** argv) {
             return true;
         });
     }
-    if (opt.seed) engine::Random::shared().seed(*opt.seed);
+    if (opt.seed) {
+        engine::Random::shared().seed(*opt.seed);
+        engine::Random::fixClockSeeds(*opt.seed);
+    }
 
     // Preferences: a store that cannot be read ends the run before anything else touches it.
     std::filesystem::path dataDir = opt.dataDir.empty() ? engine::DataFolder::defaultRoot() : std::filesystem::path(opt.dataDir);

@@ -88,7 +88,18 @@ Random& Random::shared() {
 
 Random Random::fromClock() { return Random(clockSeed()); }
 
+namespace {
+std::optional<std::uint64_t> fixedClockSeed;
+std::atomic<std::uint64_t> fixedClockCalls{0};
+}  // namespace
+
+void Random::fixClockSeeds(std::optional<std::uint64_t> seed) {
+    fixedClockSeed = seed;
+    fixedClockCalls = 0;
+}
+
 std::uint64_t Random::clockSeed() {
+    if (fixedClockSeed) return *fixedClockSeed + fixedClockCalls.fetch_add(1, std::memory_order_relaxed) * golden;
     static std::atomic<std::uint64_t> counter{0};
     const auto wall = static_cast<std::uint64_t>(
         std::chrono::system_clock::now().time_since_epoch().count());

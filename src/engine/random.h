@@ -4,6 +4,7 @@
 // `shared()` is the process-wide generator the game draws from; its state can be saved and restored.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -36,6 +37,9 @@ public:
     // The clock value mixed with a process-wide counter: two calls never return the same seed,
     // even within one tick of the clock.
     static std::uint64_t clockSeed();
+    // A run started with a fixed seed (--seed) makes every clock seed after it a fixed sequence too,
+    // so a whole run repeats; nullopt goes back to the clock.
+    static void fixClockSeeds(std::optional<std::uint64_t> seed);
 
 private:
     std::uint32_t below(std::uint32_t bound);  // uniform in [0, bound), bound > 0

@@ -143,3 +143,4 @@ TEST(Executable, UnreadablePreferencesAreReportedAndCorruptOnesKept) {
         if (e.path().filename().string().find("corrupt") != std::string::npos) ++kept;
     EXPECT_EQ(kept, 1);
 }
+

@@ -113,3 +113,14 @@ TEST(RandomTest, ClockSeedsNeverRepeat) {
 }
 
 }  // namespace
+
+TEST(RandomTest, FixedClockSeedsRepeatARun) {
+    Random::fixClockSeeds(42);
+    const std::uint64_t a = Random::clockSeed(), b = Random::clockSeed();
+    EXPECT_NE(a, b);
+    Random::fixClockSeeds(42);
+    EXPECT_EQ(Random::clockSeed(), a);
+    EXPECT_EQ(Random::clockSeed(), b);
+    Random::fixClockSeeds(std::nullopt);
+    EXPECT_NE(Random::clockSeed(), a);
+}

@@ -448,24 +448,31 @@ void CPyramidSolitaire::releaseHeap(pyramid::Release release) {
 }
 
 // A release that ends a drag with a pairing target lands on a heap's click area when the card was
-// dropped on the other heap's top. The pair is made first, so the release cannot draw the target
-// onto the dealt heap before the pairing takes "the dealt top" as the dragged card.
-void CPyramidSolitaire::PileReleased() {
-    if (m_DragFromPile != _DragFromPile::None && present(m_CardOver) && m_CombinedTimer <= 0) {
+// dropped on the other heap's top. The pair is made there and then, and the release only counts
+// its move: drawing first would put the target on the dealt heap, where the pairing would then
+// take it for the dragged card and leave one record in two heaps.
+// When the dispatcher's idle step has made the pair already, the running combine timer says so,
+// and the release likewise only counts its move (no King leaves, nothing is taken back).
+bool CPyramidSolitaire::pairOnRelease() {
+    if (m_CombinedTimer <= 0) {
+        if (m_DragFromPile == _DragFromPile::None || !present(m_CardOver)) return false;
         CheckAndProcessDraggedCard();
         m_CardOver = {};
         setActive(m_CardOutLineGlow, false);
     }
+    ++m_Moves;
+    setLabels();
+    return true;
+}
+
+void CPyramidSolitaire::PileReleased() {
+    if (pairOnRelease()) return;
     const bool king = !m_Pile.empty() && m_Pile.front().m_Value == pyramid::kKing;
     releaseHeap(pyramid::pileRelease(m_Pile.empty(), king, m_CombinedTimer));
 }
 
 void CPyramidSolitaire::DealtReleased() {
-    if (m_DragFromPile != _DragFromPile::None && present(m_CardOver) && m_CombinedTimer <= 0) {
-        CheckAndProcessDraggedCard();
-        m_CardOver = {};
-        setActive(m_CardOutLineGlow, false);
-    }
+    if (pairOnRelease()) return;
     const bool king = !m_Pile.empty() && m_Pile.front().m_Value == pyramid::kKing;
     releaseHeap(pyramid::dealtRelease(m_Pile.empty(), king));
 }

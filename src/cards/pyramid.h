@@ -123,6 +123,7 @@ private:
     void moveToOutline(CCard* view, const engine::Ref<CSprite>& outline);
     void startPress(const std::vector<CardData>& heap);
     void releaseHeap(pyramid::Release release);
+    bool pairOnRelease();
     bool fingerWithin(CCard* view) const;
     engine::Vec3 finger() const;
     static engine::Vec3 placeOf(const engine::Ref<CSprite>& outline);

@@ -28,10 +28,20 @@ protected:
     CardData pileTopOfValue(int value) {
         auto it = std::find_if(pyramid->m_Pile.begin(), pyramid->m_Pile.end(),
                                [&](const CardData& r) { return r.m_Value == value; });
-        EXPECT_NE(it, pyramid->m_Pile.end()) << value;
-        if (it == pyramid->m_Pile.end()) return {};
-        const CardData record = *it;
-        pyramid->m_Pile.erase(it);
+        CardData record;
+        if (it != pyramid->m_Pile.end()) {
+            record = *it;
+            pyramid->m_Pile.erase(it);
+        } else {
+            // The deal left none in the pile: take one off the pyramid.
+            for (auto& stack : pyramid->m_Stacks)
+                if (stack.m_CardData.m_Value == value && !pyramid::contains(pyramid->m_Pairs, stack.m_CardData)) {
+                    record = stack.m_CardData;
+                    stack.m_CardData = {};
+                    break;
+                }
+            EXPECT_NE(record.m_Value, 0) << value;
+        }
         pyramid->m_Pile.insert(pyramid->m_Pile.begin(), record);
         pyramid->ResetPileStack();
         frames(3);
@@ -141,6 +151,7 @@ TEST_F(PyramidTableTest, PairingTheTwoHeapTopsTakesBothFromEitherSide) {
         ASSERT_EQ(nine.m_Value, 9);
         const CardData four = pileTopOfValue(4);
         const int moves = pyramid->m_Moves;
+        const std::size_t pile = pyramid->m_Pile.size();
 
         if (c.fromDealt) drag(dealtAt(), pileAt());
         else drag(pileAt(), dealtAt());
@@ -153,7 +164,7 @@ TEST_F(PyramidTableTest, PairingTheTwoHeapTopsTakesBothFromEitherSide) {
         EXPECT_TRUE(pyramid::contains(pyramid->m_Pairs, nine));
         EXPECT_TRUE(pyramid::contains(pyramid->m_Pairs, four));
         EXPECT_TRUE(pyramid->m_Dealt.empty()) << c.fromDealt;
-        EXPECT_EQ(pyramid->m_Pile.size(), 22u) << c.fromDealt;
+        EXPECT_EQ(pyramid->m_Pile.size(), pile - 1) << c.fromDealt;
         // The release on the other heap counts a move but draws nothing.
         EXPECT_EQ(pyramid->m_Moves, moves + 1) << c.fromDealt;
         EXPECT_EQ(pyramid->m_Score, 13) << c.fromDealt;

@@ -219,7 +219,7 @@ title_children = [
     node("FanLeft", [sprite("cards/spades_1.png", scale=1.0, rotation=14)], pos=[-150, 120, -3]),
     node("FanMiddle", [sprite("cards/hearts_13.png", scale=1.0)], pos=[0, 150, -4]),
     node("FanRight", [sprite("cards/diamonds_12.png", scale=1.0, rotation=-14)], pos=[150, 120, -5]),
-    button(T, "KlondikeButton", [0, -260, -2], "Klondike", [
+    button(T, "KlondikeButton", [0, -110, -2], "Klondike", [
         act("Title", "Disable"), act("Shell", "Enable"), act("Shell/Klondike", "Enable"),
         act("Shell/HUD/PauseButton", "Enable"),
         call("Managers/GameManager", "CGameManager", "SetState", "InGame")], "Title"),

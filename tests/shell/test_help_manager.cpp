@@ -29,20 +29,20 @@ ComponentMessenger::MessageData wire(engine::Component* receiver, const std::str
     return record;
 }
 
-struct PageSpec {
+struct PageEntry {
     const char* name;
     const char* key;
     enum Kind { None, Solitaire, Pyramid, Clock, Memory, Pairs, HighLow } kind;
 };
 
-const PageSpec kPages[] = {
-    {"solitaireHelp", "help_solitaire", PageSpec::Solitaire},
-    {"pyramidSolitaireHelp", "help_pyramid", PageSpec::Pyramid},
-    {"clockSolitaireHelp", "help_clock", PageSpec::Clock},
-    {"memoryHelp", "help_memory", PageSpec::Memory},
-    {"pairsHelp", "help_pairs", PageSpec::Pairs},
-    {"highLowHelp", "help_highlow", PageSpec::HighLow},
-    {"howToPlay1", "help_howtoplay", PageSpec::None},
+const PageEntry kPages[] = {
+    {"solitaireHelp", "help_solitaire", PageEntry::Solitaire},
+    {"pyramidSolitaireHelp", "help_pyramid", PageEntry::Pyramid},
+    {"clockSolitaireHelp", "help_clock", PageEntry::Clock},
+    {"memoryHelp", "help_memory", PageEntry::Memory},
+    {"pairsHelp", "help_pairs", PageEntry::Pairs},
+    {"highLowHelp", "help_highlow", PageEntry::HighLow},
+    {"howToPlay1", "help_howtoplay", PageEntry::None},
 };
 
 class HelpPages : public RootTest {
@@ -62,7 +62,7 @@ protected:
         help = helpObject->addComponent<CHelpManager>();
         help->m_OnOpenMessages.push_back(wire(probe, "open"));
         help->m_OnCloseMessages.push_back(wire(probe, "close"));
-        for (const PageSpec& spec : kPages) addPage(spec.name, spec.key, spec.kind);
+        for (const PageEntry& page : kPages) addPage(page.name, page.key, page.kind);
         helpObject->setActive(true);
         frame();
         ASSERT_EQ(CHelpManager::Instance(), help);
@@ -73,7 +73,7 @@ protected:
         start();
     }
 
-    void addPage(const std::string& name, const std::string& key, PageSpec::Kind kind) {
+    void addPage(const std::string& name, const std::string& key, PageEntry::Kind kind) {
         engine::SceneObject* page = runtime->createObject(name);
         page->setActive(false);
         auto* fade = page->addComponent<CFadeGraphicsArray>();
@@ -81,13 +81,13 @@ protected:
         fade->m_OnFadeOut.push_back(wire(probe, "faded " + name));
         CHelpPage* component = nullptr;
         switch (kind) {
-            case PageSpec::Solitaire: component = page->addComponent<CHelpSolitaire>(); break;
-            case PageSpec::Pyramid: component = page->addComponent<CHelpPyramidSolitaire>(); break;
-            case PageSpec::Clock: component = page->addComponent<CHelpClockSolitaire>(); break;
-            case PageSpec::Memory: component = page->addComponent<CHelpMemory>(); break;
-            case PageSpec::Pairs: component = page->addComponent<CHelpPairs>(); break;
-            case PageSpec::HighLow: component = page->addComponent<CHelpHighLow>(); break;
-            case PageSpec::None: break;
+            case PageEntry::Solitaire: component = page->addComponent<CHelpSolitaire>(); break;
+            case PageEntry::Pyramid: component = page->addComponent<CHelpPyramidSolitaire>(); break;
+            case PageEntry::Clock: component = page->addComponent<CHelpClockSolitaire>(); break;
+            case PageEntry::Memory: component = page->addComponent<CHelpMemory>(); break;
+            case PageEntry::Pairs: component = page->addComponent<CHelpPairs>(); break;
+            case PageEntry::HighLow: component = page->addComponent<CHelpHighLow>(); break;
+            case PageEntry::None: break;
         }
         if (component) {
             component->m_FadeComp = fade;
@@ -115,30 +115,30 @@ protected:
 };
 
 TEST_F(HelpPages, EveryPageShowsOncePerInstallUntilTheFlagsAreCleared) {
-    for (const PageSpec& spec : kPages) {
+    for (const PageEntry& page : kPages) {
         probe->calls.clear();
-        EXPECT_TRUE(help->ShowDialog(spec.name)) << spec.name;
-        EXPECT_TRUE(runtime->find(spec.name)->activeSelf()) << spec.name;
-        EXPECT_EQ(prefs->getString(spec.key), "1") << spec.name;
-        EXPECT_EQ(probe->calls, (std::vector<std::string>{"open", std::string("open ") + spec.name})) << spec.name;
-        putAway(spec.name);
+        EXPECT_TRUE(help->ShowDialog(page.name)) << page.name;
+        EXPECT_TRUE(runtime->find(page.name)->activeSelf()) << page.name;
+        EXPECT_EQ(prefs->getString(page.key), "1") << page.name;
+        EXPECT_EQ(probe->calls, (std::vector<std::string>{"open", std::string("open ") + page.name})) << page.name;
+        putAway(page.name);
 
         probe->calls.clear();
-        EXPECT_FALSE(help->ShowDialog(spec.name)) << spec.name;
-        EXPECT_FALSE(runtime->find(spec.name)->activeSelf()) << spec.name;
-        EXPECT_EQ(probe->calls, (std::vector<std::string>{std::string("close ") + spec.name,
-                                                          std::string("faded ") + spec.name}))
-            << spec.name;
+        EXPECT_FALSE(help->ShowDialog(page.name)) << page.name;
+        EXPECT_FALSE(runtime->find(page.name)->activeSelf()) << page.name;
+        EXPECT_EQ(probe->calls, (std::vector<std::string>{std::string("close ") + page.name,
+                                                          std::string("faded ") + page.name}))
+            << page.name;
     }
 
     restart();
-    for (const PageSpec& spec : kPages) EXPECT_FALSE(help->ShowDialog(spec.name)) << spec.name << " after a restart";
+    for (const PageEntry& page : kPages) EXPECT_FALSE(help->ShowDialog(page.name)) << page.name << " after a restart";
 
     help->ClearPlayerPrefs();
-    for (const PageSpec& spec : kPages) {
-        EXPECT_FALSE(prefs->hasKey(spec.key)) << spec.name;
-        EXPECT_TRUE(help->ShowDialog(spec.name)) << spec.name << " after the reset";
-        putAway(spec.name);
+    for (const PageEntry& page : kPages) {
+        EXPECT_FALSE(prefs->hasKey(page.key)) << page.name;
+        EXPECT_TRUE(help->ShowDialog(page.name)) << page.name << " after the reset";
+        putAway(page.name);
     }
 }
 

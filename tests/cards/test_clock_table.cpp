@@ -208,3 +208,25 @@ TEST_F(ClockTableTest, TheFourthKingEndsTheGameCompleteOrLost) {
     EXPECT_EQ(clock->m_Moves, 0);
     EXPECT_EQ(text(clock->m_TimeValueLabel), "0m 00s");
 }
+
+#include "shell/game_manager.h"
+#include "shell/redeal_advert.h"
+
+// Both tables' redeals go through the hub's redeal pacing; the deals at screen start do not.
+TEST_F(PyramidClockTest, RedealsAreCountedByTheRedealPacing) {
+    makeTables();
+    engine::SceneObject* hubObject = runtime->createObject("Hub");
+    auto* pacing = hubObject->addComponent<CRedealAdvert>();
+    auto* hub = hubObject->addComponent<CGameManager>();
+    hub->m_RedealComp = pacing;
+    frames(2);
+    ASSERT_EQ(CGameManager::Instance(), hub);
+    open("PyramidScreen");
+    open("ClockScreen");
+    EXPECT_EQ(pacing->m_RedealCount, 0);
+    engine::sendMessage(*runtime->find("ClockScreen"), "RedealCards");
+    runtime->find("ClockScreen")->setActive(false);
+    open("PyramidScreen");
+    engine::sendMessage(*runtime->find("PyramidScreen"), "RedealCards");
+    EXPECT_EQ(pacing->m_RedealCount, 2);
+}

@@ -304,16 +304,17 @@ void CPyramidSolitaire::moveToOutline(CCard* view, const engine::Ref<CSprite>& o
 
 // ---- presses, drags and pairs -------------------------------------------------------------------
 
-void CPyramidSolitaire::startPress(const std::vector<CardData>& heap) {
+void CPyramidSolitaire::startPress(const std::vector<CardData>& heap, _DragFromPile from) {
     if (heap.empty()) return;
+    m_PressedHeap = from;
     m_GameStarted = true;
     m_DragTimer = pyramid::kDragDelay;
     if (CCardManager* manager = m_CardManagerComp.get())
         if (CCard* top = viewOf(heap.front())) manager->m_CardsPressed.emplace_back(top);
 }
 
-void CPyramidSolitaire::PileClicked() { startPress(m_Pile); }
-void CPyramidSolitaire::DealtClicked() { startPress(m_Dealt); }
+void CPyramidSolitaire::PileClicked() { startPress(m_Pile, _DragFromPile::Dealer); }
+void CPyramidSolitaire::DealtClicked() { startPress(m_Dealt, _DragFromPile::Dealt); }
 
 void CPyramidSolitaire::CheckIfCardsAddUp() {
     CCardManager* manager = m_CardManagerComp.get();
@@ -501,10 +502,13 @@ void CPyramidSolitaire::Process(CCardManager& manager, float time) {
                         return s && s->object().getComponent<engine::MeshRenderer>() &&
                                Util::IsClickWithinArea(point, &s->object());
                     };
-                    if (inside(m_DealerOutline)) {
+                    // The source is the heap that was pressed: a pile card held over the dealt
+                    // heap must not pass for the dealt top, or its pairing would take the wrong
+                    // record off the wrong heap.
+                    if (m_PressedHeap == _DragFromPile::Dealer && inside(m_DealerOutline)) {
                         m_DragFromPile = _DragFromPile::Dealer;
                         manager.CardBeenDragged(pressed);
-                    } else if (inside(m_DealtOutline)) {
+                    } else if (m_PressedHeap == _DragFromPile::Dealt && inside(m_DealtOutline)) {
                         m_DragFromPile = _DragFromPile::Dealt;
                         manager.CardBeenDragged(pressed);
                     }

@@ -121,12 +121,14 @@ private:
     void showCards();
     void layHeap(const std::vector<CardData>& heap, const engine::Ref<CSprite>& outline, float fadeSpeed);
     void moveToOutline(CCard* view, const engine::Ref<CSprite>& outline);
-    void startPress(const std::vector<CardData>& heap);
+    void startPress(const std::vector<CardData>& heap, _DragFromPile from);
     void releaseHeap(pyramid::Release release);
     bool pairOnRelease();
     bool fingerWithin(CCard* view) const;
     engine::Vec3 finger() const;
     static engine::Vec3 placeOf(const engine::Ref<CSprite>& outline);
+
+    _DragFromPile m_PressedHeap = _DragFromPile::None;  // the heap of the last press
 };
 
 ENGINE_ENUM(CPyramidSolitaire::_DragFromPile, {"Dealer", 0}, {"Dealt", 1}, {"None", 99})

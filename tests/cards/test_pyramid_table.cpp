@@ -309,3 +309,24 @@ TEST_F(PyramidTableTest, TheClockAndTheDragStandWhilePaused) {
     seconds(0.5f);
     EXPECT_GT(pyramid->m_GameTime, time + 0.4f);
 }
+
+// A pile card carried onto the dealt heap before the drag starts does not become a dealt drag.
+TEST_F(PyramidTableTest, ADragStartsOnlyOverTheHeapThatWasPressed) {
+    engine::sendMessage(*runtime->find("PyramidScreen"), "PileReleased");
+    seconds(0.6f);
+    fingerDownAt(pileAt());
+    frame();
+    fingerMoveTo(dealtAt());
+    seconds(0.4f);
+    EXPECT_EQ(manager->m_CardBeenDragged.get(), nullptr);
+    EXPECT_EQ(pyramid->m_DragFromPile, CPyramidSolitaire::_DragFromPile::None);
+    release();
+    // Held over its own heap, the same press drags.
+    frames(20);
+    fingerDownAt(pileAt());
+    frame();
+    seconds(0.3f);
+    EXPECT_EQ(manager->m_CardBeenDragged.get(), pyramid->m_Pile.front().m_Card.get());
+    EXPECT_EQ(pyramid->m_DragFromPile, CPyramidSolitaire::_DragFromPile::Dealer);
+    release();
+}

@@ -268,8 +268,8 @@ void CClockSolitaire::Process(CCardManager& manager, float time) {
     CGame_Controller* controller = CGame_Controller::Instance();
     if (CCard* dragged = manager.m_CardBeenDragged.get()) {
         dragged->transform().setRotation(m_DefaultRotation);
-        const CDeckOfCards* deck = m_DeckOfCardsComp.get();
-        const CardData* record = deck ? const_cast<CDeckOfCards*>(deck)->GetCardData(dragged) : nullptr;
+        CDeckOfCards* deck = m_DeckOfCardsComp.get();
+        const CardData* record = deck ? deck->GetCardData(dragged) : nullptr;
         std::vector<clock_rules::Point> outlines;
         for (const CStack& stack : m_Stacks) {
             const CSprite* outline = stack.m_StackOutline.get();

@@ -69,8 +69,11 @@ void StartupToFirstTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Argument 0: the frame's own work (steps, updates, draw lists), as a window with a GPU pays it;
+// argument 1: also rasterising the 1080 x 1920 frame in software, as a headless screenshot does.
 void KlondikeFrameDuringAMove(benchmark::State& state) {
     Headless run;
+    run.render->replay = state.range(0) != 0;
     run.runtime->loadScene("boot");
     for (int i = 0; i < 30; ++i) run.frame();
     run.tap(run.runtime->find("Title/KlondikeButton"));
@@ -90,7 +93,7 @@ void KlondikeFrameDuringAMove(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(KlondikeFrameDuringAMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KlondikeFrameDuringAMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 
 #include <algorithm>
+#include <functional>
 
 using Type = CAudioLibrary::_AudioType;
 
@@ -87,7 +88,7 @@ TEST_F(AudioLibraryTest, BadRequestsAreRefusedAndLogged) {
     const float musicBefore = library->m_ActiveSounds[0]->Source()->volume();
 
     struct Case {
-        void (CAudioLibrary::*target)(const std::string&);
+        std::function<void(CAudioLibrary&, const std::string&)> target;
         const char* name;
         const char* text;
     };
@@ -113,7 +114,7 @@ TEST_F(AudioLibraryTest, BadRequestsAreRefusedAndLogged) {
     for (const Case& c : cases) {
         engine::Console::clearCaptured();
         const std::size_t sounds = library->m_ActiveSounds.size();
-        (library->*c.target)(c.text);
+        c.target(*library, c.text);
         EXPECT_TRUE(logged(std::string("[ CAudioLibrary: ") + c.name + " ] ( refused \"" + c.text + "\""))
             << c.name << " " << c.text;
         EXPECT_EQ(library->m_ActiveSounds.size(), sounds) << c.text;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <string>
 
+#include "support/help_seen.h"
+
 namespace {
 
 using CardData = CDeckOfCards::CCardData;
@@ -23,6 +25,7 @@ protected:
     void SetUp() override {
         RootTest::SetUp();
         engine::Screen::setSize(1080, 1920);
+        markHelpPagesSeen(*prefs);
         runtime->loadScene("boot");
         frames(40);  // the title's click lists come back 0.25 s after it shows
         klondike = runtime->find("Shell/Klondike")->getComponent<CSolitaire>();

@@ -7,6 +7,7 @@
 #include "cards/pairs.h"
 #include "cards/spider.h"
 #include "core/root_fixture.h"
+#include "support/help_seen.h"
 #include "engine/image.h"
 #include "engine/input.h"
 #include "engine/render/backend.h"
@@ -33,6 +34,7 @@ protected:
     void SetUp() override {
         RootTest::SetUp();
         engine::Screen::setSize(1080, 1920);
+        markHelpPagesSeen(*prefs);
         engine::Json scene = readJson(std::string(CARDGAMES_TEST_FIXTURES) + "/../../assets/scenes/boot.json");
         runtime->loadSceneFromJson(scene, "boot.json", "boot");
         frames(40);

@@ -2,6 +2,7 @@
 // way home. Once through the executable with a scripted input file, once in process with the
 // headless stepper where the deal can be read and the taps aimed at it.
 #include "run_game.h"
+#include "support/help_seen.h"
 
 #include "cards/card.h"
 #include "cards/klondike.h"
@@ -55,6 +56,7 @@ TEST(KlondikeExecutable, TitleToATableAndBackByScriptedTaps) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << kScript;
+    markHelpPagesSeen(dir / "data");
     const fs::path shot = dir / "home.png";
     RunResult r = runGame({"--headless", "--seconds", "11", "--size", "1080x1920", "--seed", "7", "--data-dir",
                            (dir / "data").string(), "--input", (dir / "input.txt").string(), "--screenshot",
@@ -81,6 +83,7 @@ protected:
     void SetUp() override {
         RootTest::SetUp();
         engine::Screen::setSize(1080, 1920);
+        markHelpPagesSeen(*prefs);
         runtime->loadScene("boot");
         frames(40);
         // The root seeds the generator from the clock when it starts; a fixed seed from here on

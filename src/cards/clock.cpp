@@ -2,6 +2,7 @@
 
 #include "audio/audio_library.h"
 #include "cards/card.h"
+#include "cards/table_helpers.h"
 #include "core/click_lists.h"
 #include "core/game_controller.h"
 #include "core/util.h"
@@ -68,28 +69,9 @@ ENGINE_COMPONENT(CClockSolitaire, void)
 
 namespace {
 
+using namespace tables;
+
 CCard* viewOf(const CardData& record) { return record.m_Card.get(); }
-
-void setText(const engine::Ref<CBaseBitmapFont>& label, const std::string& text) {
-    if (CBaseBitmapFont* font = label.get()) font->SetText(text, true);
-}
-
-bool activeObject(const engine::Ref<engine::SceneObject>& object) {
-    const engine::SceneObject* o = object.get();
-    return o && o->activeInHierarchy();
-}
-
-void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
-    if (engine::SceneObject* o = object.get()) o->setActive(active);
-}
-
-void enableList(const engine::Ref<CGenericClickList>& list, const char* text) {
-    if (CGenericClickList* l = list.get()) l->Enable(text);
-}
-
-void playSound(const char* name, float volume) {
-    if (CAudioLibrary* library = CAudioLibrary::Instance()) library->Play(name, false, volume);
-}
 
 float outlineDegrees(const CSprite* outline) { return outline ? outline->transform().eulerAngles().z : 0.0f; }
 

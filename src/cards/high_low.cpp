@@ -3,6 +3,7 @@
 #include "audio/audio_library.h"
 #include "cards/card.h"
 #include "cards/card_grid.h"
+#include "cards/table_helpers.h"
 #include "core/click_lists.h"
 #include "core/util.h"
 #include "engine/runtime.h"
@@ -31,18 +32,12 @@ ENGINE_COMPONENT(CArrow, void)
 
 namespace {
 
+using namespace tables;
+
 void setAlpha(const engine::Ref<engine::SceneObject>& arrow, float alpha) {
     engine::SceneObject* object = arrow.get();
     if (!object) return;
     if (CSprite* sprite = object->getComponent<CSprite>()) sprite->ModifyColourAndAlpha(alpha, 1);
-}
-
-void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
-    if (engine::SceneObject* o = object.get()) o->setActive(active);
-}
-
-void enableList(const engine::Ref<CGenericClickList>& list, const char* text) {
-    if (CGenericClickList* l = list.get()) l->Enable(text);
 }
 
 highlow::Guess guessOf(CArrow::_Type type) {

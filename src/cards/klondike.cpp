@@ -1,6 +1,7 @@
 #include "cards/klondike.h"
 
 #include "cards/card.h"
+#include "cards/table_helpers.h"
 #include "core/util.h"
 #include "engine/numbers.h"
 #include "engine/preferences.h"
@@ -86,6 +87,8 @@ ENGINE_COMPONENT(CSolitaire, void)
 
 namespace {
 
+using namespace tables;
+
 CCard* viewOf(const CardData& record) { return record.m_Card.get(); }
 
 bool faceUp(const CardData& record) {
@@ -111,15 +114,6 @@ void showFull(CCard* view) {
 
 void hide(CCard* view) {
     if (view) view->Hide(false);
-}
-
-void setText(const engine::Ref<CBaseBitmapFont>& label, const std::string& text) {
-    if (CBaseBitmapFont* font = label.get()) font->SetText(text, true);
-}
-
-bool activeObject(const engine::Ref<engine::SceneObject>& object) {
-    const engine::SceneObject* o = object.get();
-    return o && o->activeInHierarchy();
 }
 
 }  // namespace

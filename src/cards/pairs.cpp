@@ -3,6 +3,7 @@
 #include "audio/audio_library.h"
 #include "cards/card.h"
 #include "cards/card_grid.h"
+#include "cards/table_helpers.h"
 #include "core/click_lists.h"
 #include "engine/random.h"
 #include "graphics/bitmap_font.h"
@@ -58,22 +59,7 @@ ENGINE_COMPONENT(CPairs, void)
 
 namespace {
 
-void setText(const engine::Ref<CBaseBitmapFont>& label, const std::string& text) {
-    if (CBaseBitmapFont* font = label.get()) font->SetText(text, true);
-}
-
-bool activeObject(const engine::Ref<engine::SceneObject>& object) {
-    const engine::SceneObject* o = object.get();
-    return o && o->activeInHierarchy();
-}
-
-void playSound(const char* name, float volume) {
-    if (CAudioLibrary* library = CAudioLibrary::Instance()) library->Play(name, false, volume);
-}
-
-void enableList(const engine::Ref<CGenericClickList>& list, const char* text) {
-    if (CGenericClickList* l = list.get()) l->Enable(text);
-}
+using namespace tables;
 
 pairs::CardKey keyOf(const CardData& record) { return {record.m_Value, record.m_Suit}; }
 

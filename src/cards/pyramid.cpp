@@ -1,6 +1,7 @@
 #include "cards/pyramid.h"
 
 #include "cards/card.h"
+#include "cards/table_helpers.h"
 #include "core/game_controller.h"
 #include "core/util.h"
 #include "engine/runtime.h"
@@ -74,22 +75,11 @@ ENGINE_COMPONENT(CPyramidSolitaire, void)
 
 namespace {
 
+using namespace tables;
+
 CCard* viewOf(const CardData& record) { return record.m_Card.get(); }
 
 bool present(const CardData& record) { return record.m_Value != 0; }
-
-void setText(const engine::Ref<CBaseBitmapFont>& label, const std::string& text) {
-    if (CBaseBitmapFont* font = label.get()) font->SetText(text, true);
-}
-
-bool activeObject(const engine::Ref<engine::SceneObject>& object) {
-    const engine::SceneObject* o = object.get();
-    return o && o->activeInHierarchy();
-}
-
-void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
-    if (engine::SceneObject* o = object.get()) o->setActive(active);
-}
 
 bool faceUp(const CardData& record) {
     const CCard* view = viewOf(record);

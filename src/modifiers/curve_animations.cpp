@@ -83,17 +83,8 @@ void CBaseTransformAnimComp::FixedUpdate() {
     if (!m_AnimStarted) return;
     const float delta = CurveTimer::StepTime() * m_Speed;
     // Loop and PingPong both wrap here: this timer has no reversal.
-    const bool once = m_Loop == enums::_LoopType::None;
-    bool ended = false;
-    if (!m_PlayBackwards) {
-        if (CurveTimer::Forward(m_TimerThroughAnim, delta, m_MaxTime)) {
-            m_TimerThroughAnim = once ? m_MaxTime : 0;
-            ended = once;
-        }
-    } else if (CurveTimer::Backward(m_TimerThroughAnim, delta)) {
-        m_TimerThroughAnim = once ? 0 : m_MaxTime;
-        ended = once;
-    }
+    const bool ended = CurveTimer::Advance(m_TimerThroughAnim, delta, m_MaxTime, m_PlayBackwards,
+                                           m_Loop != enums::_LoopType::None);
     if (ended) {
         m_AnimStarted = false;
         m_Finished = true;
@@ -459,16 +450,7 @@ void CRotateTransformAnimate::FixedUpdate() {
     if (!m_AnimStarted) return;
 
     const float delta = step * m_Speed;
-    bool finish = false;
-    if (m_Backwards) {
-        if (CurveTimer::Backward(m_TimerThroughAnim, delta)) {
-            m_TimerThroughAnim = m_Loop ? m_MaxTime : 0;
-            finish = !m_Loop;
-        }
-    } else if (CurveTimer::Forward(m_TimerThroughAnim, delta, m_MaxTime)) {
-        m_TimerThroughAnim = m_Loop ? 0 : m_MaxTime;
-        finish = !m_Loop;
-    }
+    const bool finish = CurveTimer::Advance(m_TimerThroughAnim, delta, m_MaxTime, m_Backwards, m_Loop);
     ApplyAngles();
     if (finish) {
         // The flags change before the list goes out, so a Play or Reset sent back to this
@@ -602,16 +584,7 @@ void CScaleTransformAnimate::FixedUpdate() {
     if (!m_AnimStarted) return;
 
     const float delta = step * m_Speed;
-    bool finish = false;
-    if (m_Backwards) {
-        if (CurveTimer::Backward(m_TimerThroughAnim, delta)) {
-            m_TimerThroughAnim = m_Loop ? m_MaxTime : 0;
-            finish = !m_Loop;
-        }
-    } else if (CurveTimer::Forward(m_TimerThroughAnim, delta, m_MaxTime)) {
-        m_TimerThroughAnim = m_Loop ? 0 : m_MaxTime;
-        finish = !m_Loop;
-    }
+    const bool finish = CurveTimer::Advance(m_TimerThroughAnim, delta, m_MaxTime, m_Backwards, m_Loop);
     ApplyScale();
     if (finish) {
         // Flags first: a Play from the component's own finish list is not undone.

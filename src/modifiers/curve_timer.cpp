@@ -42,6 +42,14 @@ bool CurveTimer::Backward(float& t, float delta) {
     return t <= 0;
 }
 
+bool CurveTimer::Advance(float& t, float delta, float max, bool backwards, bool loop) {
+    const bool atEnd = backwards ? Backward(t, delta) : Forward(t, delta, max);
+    if (!atEnd) return false;
+    if (backwards) t = loop ? max : 0;
+    else t = loop ? 0 : max;
+    return !loop;
+}
+
 std::string ModifierArgs::Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -33,6 +33,9 @@ public:
     static bool Forward(float& t, float delta, float max);
     // t -= delta; true when t has reached 0.
     static bool Backward(float& t, float delta);
+    // One step forward or backward; at the far end a looping timer wraps to the other end and a
+    // one-shot timer stays at it. True when a one-shot run has just ended.
+    static bool Advance(float& t, float delta, float max, bool backwards, bool loop);
 };
 
 // Argument text of the modifiers' message targets.

@@ -270,7 +270,9 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
-void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<std::uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(tag[i]));
+}
 
 // A RIFF file with a "fmt " chunk for the layout (extensible when asked), an odd-sized chunk that
 // must be skipped with its padding byte, and the data chunk.

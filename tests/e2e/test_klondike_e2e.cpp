@@ -36,7 +36,7 @@ int countLines(const std::string& text, const std::string& needle) {
 // Screen pixels of the 1080 x 1920 run (origin bottom left): the title's Klondike button, the stock,
 // the pause button, and the pause dialog's resume and home buttons.
 const char* kScript =
-    "1.0 tap 540 850\n"   // Klondike
+    "1.0 tap 540 1120\n"  // Klondike
     "2.0 tap 90 1600\n"   // the stock, nine times: eight draws of three, then the recycle
     "2.4 tap 90 1600\n"
     "2.8 tap 90 1600\n"
@@ -247,7 +247,7 @@ protected:
 TEST_F(KlondikeScreensTest, TitleDealsAndTheCompletionDialog) {
     engine::Image title = shot("title");
     ASSERT_EQ(title.width, 1080);
-    EXPECT_GT(at(title, 0, -110)[1], 150) << "the green Klondike button";
+    EXPECT_GT(at(title, 0, 160)[1], 150) << "the green Klondike button";
 
     tap("Title/KlondikeButton");
     frames(30);

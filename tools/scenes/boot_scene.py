@@ -214,16 +214,16 @@ objects.append(node("CardManager", [
 # ---- title ---------------------------------------------------------------------------------------
 T = "Title"
 title_children = [
-    node("Logo", [text("Solitaire", "Sans_96_Bold")], pos=[0, 560, -2]),
-    node("Tagline", [text("Collection", "Sans_48_Regular", (0.85, 0.95, 0.88))], pos=[0, 450, -2]),
-    node("FanLeft", [sprite("cards/spades_1.png", scale=1.0, rotation=14)], pos=[-150, 120, -3]),
-    node("FanMiddle", [sprite("cards/hearts_13.png", scale=1.0)], pos=[0, 150, -4]),
-    node("FanRight", [sprite("cards/diamonds_12.png", scale=1.0, rotation=-14)], pos=[150, 120, -5]),
-    button(T, "KlondikeButton", [0, -110, -2], "Klondike", [
+    node("Logo", [text("Solitaire", "Sans_96_Bold")], pos=[0, 780, -2]),
+    node("Tagline", [text("Collection", "Sans_48_Regular", (0.85, 0.95, 0.88))], pos=[0, 670, -2]),
+    node("FanLeft", [sprite("cards/spades_1.png", scale=1.0, rotation=14)], pos=[-150, 390, -3]),
+    node("FanMiddle", [sprite("cards/hearts_13.png", scale=1.0)], pos=[0, 420, -4]),
+    node("FanRight", [sprite("cards/diamonds_12.png", scale=1.0, rotation=-14)], pos=[150, 390, -5]),
+    button(T, "KlondikeButton", [0, 160, -2], "Klondike", [
         act("Title", "Disable"), act("Shell", "Enable"), act("Shell/Klondike", "Enable"),
         act("Shell/HUD/PauseButton", "Enable"),
         call("Managers/GameManager", "CGameManager", "SetState", "InGame")], "Title"),
-    node("BuildLabel", [text("", "Sans_32_Regular", (0.8, 0.9, 0.85))], pos=[0, -880, -2]),
+    node("BuildLabel", [text("", "Sans_32_Regular", (0.8, 0.9, 0.85))], pos=[0, -860, -2]),
 ]
 objects.append(node("Title", [{"type": "CTitle", "m_BuildVersionLabel": ref("Title/BuildLabel", "CBaseBitmapFont"),
                                "m_MainObject": "Shell", "m_ClickListComp": ref("Lists/Title", "CGenericClickList")}],

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Regenerates assets/scenes/boot.json from the generator and every patch file, in a fixed order.
+set -e
+cd "$(dirname "$0")/../.."
+python3 tools/scenes/boot_scene.py assets/scenes/prefabs/card.json assets/scenes/boot.json
+python3 tools/scenes/help_pages.py
+patches="tables help"
+for extra in pyramid_clock settings anchoring; do
+    [ -f "tools/scenes/patches/$extra.json" ] && patches="$patches $extra"
+done
+files=""
+for p in $patches; do files="$files tools/scenes/patches/$p.json"; done
+python3 tools/scenes/apply_patches.py assets/scenes/boot.json $files

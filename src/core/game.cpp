@@ -61,6 +61,7 @@ void Game::CUIData::describe(engine::ClassInfo& info) {
     using D = CUIData;
     info.field("m_TestDevice", &D::m_TestDevice);
     info.field("m_ScaleType", &D::m_ScaleType);
+    info.field("m_FitWholeDesign", &D::m_FitWholeDesign);
     info.field("m_DesignedScreenWidth", &D::m_DesignedScreenWidth);
     info.field("m_DesignedScreenHeight", &D::m_DesignedScreenHeight);
     info.field("m_CalculatedApect", &D::m_CalculatedApect);
@@ -240,6 +241,12 @@ void Game::runOrientationCheck() {
         CUIData& ui = m_UIData;
         ui.m_PixelWidth = static_cast<float>(main.pixelWidth());
         ui.m_PixelHeight = static_cast<float>(main.pixelHeight());
+        if (ui.m_FitWholeDesign && ui.m_ScaleType != CUIData::_ScaleType::ManualOverride &&
+            ui.m_DesignedScreenWidth > 0 && ui.m_DesignedScreenHeight > 0 && ui.m_PixelHeight > 0) {
+            const bool wider = ui.m_PixelWidth * static_cast<float>(ui.m_DesignedScreenHeight) >
+                               ui.m_PixelHeight * static_cast<float>(ui.m_DesignedScreenWidth);
+            ui.m_ScaleType = wider ? CUIData::_ScaleType::ScaleToFitHeight : CUIData::_ScaleType::ScaleToFitWidth;
+        }
         switch (ui.m_ScaleType) {
         case CUIData::_ScaleType::ScaleToFitWidth: {
             const float r = static_cast<float>(ui.m_DesignedScreenWidth) / ui.m_PixelWidth;

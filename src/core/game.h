@@ -60,6 +60,10 @@ public:
 
         _Device m_TestDevice = _Device::Android;
         _ScaleType m_ScaleType = _ScaleType::ScaleToFitWidth;
+        // A desktop window can take any shape: when set, each check picks ScaleToFitWidth for a
+        // window at least as tall for its width as the design and ScaleToFitHeight for a wider
+        // one, so the whole designed screen is always in view.
+        bool m_FitWholeDesign = false;
         int m_DesignedScreenWidth = 0;
         int m_DesignedScreenHeight = 0;
         float m_CalculatedApect = 0;  // world units per screen pixel

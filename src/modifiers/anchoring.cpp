@@ -523,3 +523,27 @@ void CSetTransform::OnDisable() {
 void CSetTransform::FixedUpdate() {
     if (m_Continuous) Process();
 }
+
+// ---- CScaleToCoverScreen -------------------------------------------------------------------------
+
+void CScaleToCoverScreen::describe(engine::ClassInfo& info) { info.field("m_Scale", &CScaleToCoverScreen::m_Scale); }
+
+ENGINE_COMPONENT(CScaleToCoverScreen, void)
+
+void CScaleToCoverScreen::OnEnable() { apply(); }
+void CScaleToCoverScreen::LateUpdate() { apply(); }
+
+void CScaleToCoverScreen::apply() {
+    const Game* game = Game::Instance();
+    if (!game) return;
+    const Game::CUIData& ui = game->m_UIData;
+    if (ui.m_DesignedScreenWidth <= 0 || ui.m_DesignedScreenHeight <= 0 || ui.m_CalcPixelWidth <= 0 ||
+        ui.m_CalcPixelHeight <= 0)
+        return;
+    const float cover = std::max(ui.m_CalcPixelWidth / static_cast<float>(ui.m_DesignedScreenWidth),
+                                 ui.m_CalcPixelHeight / static_cast<float>(ui.m_DesignedScreenHeight));
+    const float s = m_Scale * cover;
+    engine::Transform& t = transform();
+    const engine::Vec3 current = t.localScale();
+    if (current.x != s || current.y != s) t.setLocalScale({s, s, current.z});
+}

@@ -13,7 +13,9 @@
 // - CQuadOffsetTransform keeps an object (or a sprite) at an offset turned with a source sprite;
 // - CRadiusOffset puts a sprite on a radius around a centre, with a random size;
 // - CScaleToFit stretches a sprite between the heights of two marker objects;
-// - CSetTransform applies a position, rotation, scale and alpha to a list of objects.
+// - CSetTransform applies a position, rotation, scale and alpha to a list of objects;
+// - CScaleToCoverScreen scales what is laid out for the designed screen (a background, a dimming
+//   overlay) so it covers the whole view in a window of any shape.
 // The screen metrics come from the root object (Game::m_UIData): W = m_CalcPixelWidth,
 // H = m_CalcPixelHeight (the view in world units) and O = m_OrthographicSize (half the view height).
 #include "core/bases.h"
@@ -244,6 +246,23 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
+};
+
+// The view shows more than the designed screen in a window of another shape (see
+// Game::CUIData::m_FitWholeDesign). This keeps full-screen art covering it: the local x and y scale
+// become m_Scale times the larger of view width / designed width and view height / designed height,
+// after the root has measured the frame's screen. Without the root the scale is left alone.
+class CScaleToCoverScreen : public engine::Behaviour {
+public:
+    float m_Scale = 1;
+
+    static void describe(engine::ClassInfo& info);
+
+    void OnEnable() override;
+    void LateUpdate() override;
+
+private:
+    void apply();
 };
 
 ENGINE_ENUM(CForceObjectRefresh::_Type, {"UpdateFromInspector", 0}, {"Generate", 1})

@@ -71,6 +71,35 @@ TEST_F(MetricsTest, ScaleToFitHeightAndTheAspectCurve) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, 480.0f);
 }
 
+TEST_F(MetricsTest, FittingTheWholeDesignFollowsTheWindowShape) {
+    struct Case {
+        int width, height;
+        CUIData::_ScaleType type;
+        float visibleWidth, visibleHeight;
+    };
+    const Case cases[] = {
+        {1080, 1920, CUIData::_ScaleType::ScaleToFitWidth, 1080, 1920},   // the designed shape
+        {1080, 2520, CUIData::_ScaleType::ScaleToFitWidth, 1080, 2520},   // taller: more height
+        {1920, 1080, CUIData::_ScaleType::ScaleToFitHeight, 3413.333f, 1920},
+        {1000, 1000, CUIData::_ScaleType::ScaleToFitHeight, 1920, 1920},
+        {1200, 1920, CUIData::_ScaleType::ScaleToFitHeight, 1200, 1920},  // a little wider
+    };
+    makeGame([](Game& g) {
+        g.m_UIData.m_DesignedScreenWidth = 1080;
+        g.m_UIData.m_DesignedScreenHeight = 1920;
+        g.m_UIData.m_FitWholeDesign = true;
+    });
+    for (const Case& c : cases) {
+        engine::Screen::setSize(c.width, c.height);  // a resize re-arms the checks
+        frame();
+        const CUIData& ui = game->m_UIData;
+        EXPECT_EQ(ui.m_ScaleType, c.type) << c.width << "x" << c.height;
+        EXPECT_NEAR(ui.m_CalcPixelWidth, c.visibleWidth, 0.01f) << c.width << "x" << c.height;
+        EXPECT_NEAR(ui.m_CalcPixelHeight, c.visibleHeight, 0.01f) << c.width << "x" << c.height;
+        EXPECT_NEAR(camera->orthographicSize, c.visibleHeight / 2, 0.01f);
+    }
+}
+
 TEST_F(MetricsTest, ManualOverrideReportsTheDesignedSize) {
     makeGame([](Game& g) {
         g.m_UIData.m_ScaleType = CUIData::_ScaleType::ManualOverride;

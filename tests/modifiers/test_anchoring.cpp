@@ -99,6 +99,26 @@ TEST_F(Anchoring, AResizeReplacesAnchoredObjects) {
     }
 }
 
+TEST_F(Anchoring, FullScreenArtCoversWindowsOfEveryShape) {
+    engine::Screen::setSize(1080, 1920);
+    makeGame(1080, 1920, CUIData::_ScaleType::ScaleToFitWidth, [](Game& g) { g.m_UIData.m_FitWholeDesign = true; });
+    engine::SceneObject* art = makeObject("Background", {0, 0, 50});
+    art->transform().setLocalScale({1, 1, 3});
+    auto* cover = art->addComponent<CScaleToCoverScreen>();
+    cover->m_Scale = 1.5f;
+    struct Size {
+        int w, h;
+        float scale;  // the view over the design, whichever side is larger
+    };
+    for (const Size s : {Size{1080, 1920, 1}, Size{1920, 1080, 1920 * 1920 / 1080.0f / 1080}, Size{1080, 2400, 1.25f},
+                         Size{1000, 1000, 1920 / 1080.0f}}) {
+        engine::Screen::setSize(s.w, s.h);
+        frame();  // the root measures the screen, the cover follows in the same frame
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        ExpectNear3(art->transform().localScale(), {1.5f * s.scale, 1.5f * s.scale, 3}, 1e-3f);
+    }
+}
+
 TEST_F(Anchoring, AspectMultiplierScalesTheYOffsetFromItsThreshold) {
     // A manual override keeps the aspect figure the test gives.
     makeGame(100, 100, CUIData::_ScaleType::ManualOverride, [](Game& g) { g.m_UIData.m_OrthographicSize = 100; });

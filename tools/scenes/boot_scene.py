@@ -47,7 +47,7 @@ def card_copy(path, name, pos=None, manual=True, extra_children=None, move_finis
 objects = []
 objects.append(node("Game", [{
     "type": "Game",
-    "m_UIData": {"m_ScaleType": "ScaleToFitWidth", "m_DesignedScreenWidth": W, "m_DesignedScreenHeight": H,
+    "m_UIData": {"m_ScaleType": "ScaleToFitWidth", "m_FitWholeDesign": True, "m_DesignedScreenWidth": W, "m_DesignedScreenHeight": H,
                  "m_AspectModifier": {"keys": [[0, 1], [10, 1]]}, "m_ShowFPS": False},
     "m_LogSettings": {"m_OnScreen": False, "m_LogTypes": 262143},
     "m_2DCameraArray": [{"m_Camera": ref("Game/Camera", "Camera")}],

@@ -139,6 +139,7 @@ protected:
             CSprite* sprite = background[i]->addComponent<CSprite>();
             sprite->m_Misc.m_Filename = images[i];
             sprite->m_IgnoreZOrder = true;
+            sprite->m_Scale = 2;  // the art is stored at half the screen's size
         }
         deck->BuildDeck(false);
         deck->SetManualPosition(true);

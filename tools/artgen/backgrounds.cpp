@@ -13,6 +13,15 @@ namespace {
 
 constexpr int W = kScreenWidth;
 constexpr int H = kScreenHeight;
+// The backgrounds are soft gradients, drawn at half the screen's size and shown scaled up: a
+// quarter of the texture memory for the same look. Drawing code works in screen units.
+constexpr int kShrink = 2;
+
+// A canvas of the stored size whose cairo context draws in screen units.
+struct ScreenCanvas {
+    Canvas canvas{W / kShrink, H / kShrink};
+    ScreenCanvas() { cairo_scale(canvas.cr(), 1.0 / kShrink, 1.0 / kShrink); }
+};
 
 double smoothstep(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -27,7 +36,7 @@ void paintPixels(Canvas& canvas, const std::function<Color(double x, double y)>&
     for (int y = 0; y < canvas.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < canvas.width(); ++x) {
-            const Color c = colorAt(x + 0.5, y + 0.5);
+            const Color c = colorAt((x + 0.5) * kShrink, (y + 0.5) * kShrink);
             auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
             row[x] = 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
         }
@@ -77,7 +86,8 @@ double radial(double x, double y, double cx = W / 2.0, double cy = H * 0.45) {
 // A felt-like surface: a radial gradient, darker towards the corners, with a faint fibrous grain.
 void feltLike(ArtWriter& out, const std::string& name, const Color& centre, const Color& edge, double vignette,
               double grain, std::uint64_t seed) {
-    Canvas canvas(W, H);
+    ScreenCanvas screen;
+    Canvas& canvas = screen.canvas;
     const ValueNoise noise(seed);
     paintPixels(canvas, [&](double x, double y) {
         const double t = std::min(1.2, radial(x, y));
@@ -98,7 +108,8 @@ void drawMetaballs(ArtWriter& out) {
     std::vector<Ball> balls;
     for (int i = 0; i < 10; ++i)
         balls.push_back({random.range(-80, W + 80), random.range(-80, H + 80), random.range(150, 300)});
-    Canvas canvas(W, H);
+    ScreenCanvas screen;
+    Canvas& canvas = screen.canvas;
     const Color top = hex(0x2a1c66), bottom = hex(0x12286e);
     const Color blobTop = hex(0x8a62ff), blobBottom = hex(0x3f9bff);
     paintPixels(canvas, [&](double x, double y) {
@@ -120,7 +131,8 @@ void drawMetaballs(ArtWriter& out) {
 }
 
 void drawSpace(ArtWriter& out) {
-    Canvas canvas(W, H);
+    ScreenCanvas screen;
+    Canvas& canvas = screen.canvas;
     const ValueNoise cloud(0x6e6562), tint(0x74696e);
     const Color top = hex(0x0c1640), bottom = hex(0x040818);
     const Color purple = hex(0x7a3fb8), teal = hex(0x2290b8);
@@ -137,7 +149,7 @@ void drawSpace(ArtWriter& out) {
     Random random(0x7374617273);
     for (int i = 0; i < 900; ++i) {
         const double x = random.range(0, W), y = random.range(0, H);
-        const double r = 0.5 + std::pow(random.uniform(), 3) * 1.3;
+        const double r = 0.5 * kShrink + std::pow(random.uniform(), 3) * 1.3;
         circle(cr, x, y, r);
         setColor(cr, hex(random.uniform() < 0.2 ? 0xcfe0ff : 0xffffff, random.range(0.35, 1.0)));
         cairo_fill(cr);
@@ -169,7 +181,8 @@ void drawSpace(ArtWriter& out) {
 }
 
 void drawTitle(ArtWriter& out) {
-    Canvas canvas(W, H);
+    ScreenCanvas screen;
+    Canvas& canvas = screen.canvas;
     const Color centre = hex(0x248a62), edge = hex(0x0b3628);
     paintPixels(canvas, [&](double x, double y) {
         const double t = std::min(1.3, radial(x, y, W / 2.0, H * 0.38));
@@ -178,7 +191,8 @@ void drawTitle(ArtWriter& out) {
     cairo_t* cr = canvas.cr();
     // Soft light falling from above the top edge, blurred so the rays have no hard sides.
     {
-        Canvas light(W, H);
+        ScreenCanvas lightScreen;
+        Canvas& light = lightScreen.canvas;
         cairo_t* lc = light.cr();
         for (int i = -4; i <= 4; ++i) {
             const double a = M_PI / 2 + i * 0.2;
@@ -193,9 +207,12 @@ void drawTitle(ArtWriter& out) {
         cairo_set_source(lc, rays);
         cairo_fill(lc);
         cairo_pattern_destroy(rays);
-        light.blur(24);
+        light.blur(24 / kShrink);
+        cairo_save(cr);
+        cairo_scale(cr, kShrink, kShrink);
         cairo_set_source_surface(cr, light.surface(), 0, 0);
         cairo_paint(cr);
+        cairo_restore(cr);
     }
     // Suit symbols scattered on a jittered grid, so they never bunch up.
     Random random(0x7469746c65);

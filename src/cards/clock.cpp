@@ -160,6 +160,9 @@ bool CClockSolitaire::CanDragCard(CCard* card) { return card && card->m_State ==
 
 void CClockSolitaire::FinishedFlipAnim(CCard* card) {
     if (card) card->ShowBounceAnim();
+    // The fourth King's flip ends after the game has: the card input it switched back on at its
+    // end stays off under the end-of-game dialog.
+    if (activeObject(m_GameOverDialog) || activeObject(m_CompletedDialog)) enableList(m_CardManagerClickList, "0");
 }
 
 // ---- the deal -----------------------------------------------------------------------------------

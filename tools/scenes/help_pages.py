@@ -8,6 +8,8 @@ import xml.etree.ElementTree as ET
 
 PAGES = [  # page name, component, string id, heading, table screen
     ("solitaireHelp", "CHelpSolitaire", "help_klondike", "Klondike", "Klondike"),
+    ("pyramidSolitaireHelp", "CHelpPyramidSolitaire", "help_pyramid", "Pyramid", "Pyramid"),
+    ("clockSolitaireHelp", "CHelpClockSolitaire", "help_clock", "Clock", "Clock"),
     ("memoryHelp", "CHelpMemory", "help_memory", "Memory", "Memory"),
     ("pairsHelp", "CHelpPairs", "help_pairs", "Pairs", "Pairs"),
     ("highLowHelp", "CHelpHighLow", "help_highlow", "High-Low", "HighLow"),

@@ -1,0 +1,209 @@
+// The Pyramid and Clock tables end to end through the executable: open from the title with a
+// scripted tap, draw, pair or place cards by held drags, pause and resume, then home. The deal is
+// not read here, so the scripts sweep every target a card could go to; the screenshot shows what
+// became of the table.
+#include "run_game.h"
+#include "support/help_seen.h"
+
+#include "engine/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Point {
+    float x, y;
+};
+
+// World units of the 1080 x 1920 design to script pixels (origin bottom left).
+std::string px(Point p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d %d", static_cast<int>(std::lround(540 + p.x)), static_cast<int>(std::lround(960 + p.y)));
+    return text;
+}
+
+class Script {
+public:
+    Script& at(float t, const std::string& what, Point p) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%.2f ", t);
+        text_ << time << what << ' ' << px(p) << '\n';
+        return *this;
+    }
+    // A press long enough for the click areas to see both ends of it.
+    float press(float t, Point p) {
+        at(t, "down", p).at(t + 0.1f, "up", p);
+        return t + 0.5f;
+    }
+    // Press, hold still until the card follows, then carry it over and lift it.
+    float heldDrag(float t, Point from, Point to) {
+        at(t, "down", from);
+        at(t + 0.3f, "move", {from.x, from.y + 6});
+        at(t + 0.4f, "move", {(from.x + to.x) / 2, (from.y + to.y) / 2});
+        at(t + 0.5f, "move", to);
+        at(t + 0.65f, "up", to);
+        return t + 0.9f;
+    }
+    // Press and keep moving, so the card's own drag delay sees a swipe.
+    float swipe(float t, Point from, Point to) {
+        at(t, "down", from);
+        at(t + 0.1f, "move", {from.x, from.y + 10});
+        at(t + 0.25f, "move", {from.x, from.y + 25});
+        at(t + 0.35f, "move", {(from.x + to.x) / 2, (from.y + to.y) / 2});
+        at(t + 0.45f, "move", to);
+        at(t + 0.6f, "up", to);
+        return t + 1.5f;
+    }
+    // Pause and resume; with `home`, pause again and leave for the title.
+    float pauseResume(float t, bool home) {
+        const Point pause{450, 868}, resume{0, 30}, homeButton{0, -170};
+        t = press(t, pause) + 0.5f;
+        t = press(t, resume) + 0.5f;
+        if (home) {
+            t = press(t, pause) + 0.5f;
+            t = press(t, homeButton) + 1.0f;
+        }
+        return t;
+    }
+    std::string str() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+};
+
+const Point kPile{-300, -480}, kDealt{-100, -480}, kPaired{300, -480};
+Point bottomRow(int j) { return {(j - 3) * 155.0f, -90}; }
+Point dial(int i) {
+    if (i == 12) return {0, 100};
+    const double theta = (90.0 - 30.0 * (i + 1)) * 3.14159265358979 / 180.0;
+    return {static_cast<float>(380 * std::cos(theta)), static_cast<float>(100 + 380 * std::sin(theta))};
+}
+
+// Every pile card of four draws is carried over each bottom-row card and over the dealt heap.
+std::string pyramidScript(bool home, float& end) {
+    Script s;
+    float t = s.press(1.0f, {0, 20});  // the title's Pyramid button
+    t += 0.5f;
+    for (int draw = 0; draw < 4; ++draw) {
+        for (int j = 0; j < 7; ++j) t = s.heldDrag(t, kPile, {bottomRow(j).x, bottomRow(j).y - 40});
+        t = s.heldDrag(t, kPile, kDealt);
+        t = s.press(t, kPile);
+    }
+    end = s.pauseResume(t, home) + 0.5f;
+    return s.str();
+}
+
+// The face-up card in the middle is swiped to every stack in turn; only its own takes it.
+std::string clockScript(bool home, float& end) {
+    Script s;
+    float t = s.press(1.0f, {0, -120}) + 0.5f;  // the title's Clock button
+    for (int i = 0; i < 13; ++i) t = s.swipe(t, dial(12), dial(i));
+    end = s.pauseResume(t, home) + 0.5f;
+    return s.str();
+}
+
+struct Played {
+    RunResult result;
+    engine::Image shot;
+};
+
+Played play(const std::string& name, const std::string& script, float seconds, int seed) {
+    const fs::path dir = fs::temp_directory_path() / ("cardgames-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "input.txt") << script;
+    markHelpPagesSeen(dir / "data");
+    const fs::path shot = dir / "end.png";
+    Played run;
+    run.result = runGame({"--headless", "--seconds", std::to_string(seconds), "--size", "1080x1920", "--seed",
+                          std::to_string(seed), "--data-dir", (dir / "data").string(), "--input",
+                          (dir / "input.txt").string(), "--screenshot", shot.string()});
+    if (auto img = engine::Image::load(shot.string())) run.shot = *img;
+    if (std::getenv("PYRAMID_CLOCK_KEEP")) std::ofstream(dir / "out.txt") << run.result.out << run.result.err;
+    else fs::remove_all(dir);
+    return run;
+}
+
+// Near-white pixels in a box around a world point: a card's face is mostly white, its back, an
+// empty outline and the felt are not.
+int whites(const engine::Image& img, Point c, int rx, int ry) {
+    int n = 0;
+    for (int y = static_cast<int>(c.y) - ry; y < static_cast<int>(c.y) + ry; ++y)
+        for (int x = static_cast<int>(c.x) - rx; x < static_cast<int>(c.x) + rx; ++x) {
+            const int col = x + 540, row = 960 - y;
+            if (col < 0 || row < 0 || col >= img.width || row >= img.height) continue;
+            const auto* p = &img.rgba[static_cast<std::size_t>((row * img.width + col) * 4)];
+            if (p[0] >= 235 && p[1] >= 235 && p[2] >= 235) ++n;
+        }
+    return n;
+}
+bool faceShows(const engine::Image& img, Point c) { return whites(img, c, 25, 25) > 200; }
+
+int countLines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+bool greenButtonAt(const engine::Image& img, Point p) {
+    const auto* px = &img.rgba[static_cast<std::size_t>(((960 - static_cast<int>(p.y)) * img.width + 540 + static_cast<int>(p.x)) * 4)];
+    return px[1] > 150 && px[0] < 150;
+}
+
+TEST(PyramidClockExecutable, PyramidOpensDrawsPairsByDragPausesAndGoesHome) {
+    float seconds = 0;
+    const std::string script = pyramidScript(false, seconds);
+    Played table = play("pyramid", script, seconds, 7);
+    ASSERT_EQ(table.result.exitCode, 0) << table.result.err;
+    EXPECT_EQ(countLines(table.result.out, "<color=red>"), 0) << table.result.out.substr(0, 2000);
+    ASSERT_EQ(table.shot.width, 1080);
+    // The bottom row has lost cards to pairs (only a pair takes one), the paired heap holds them and
+    // the draws have put a card on the dealt heap.
+    int bottom = 0;
+    for (int j = 0; j < 7; ++j) bottom += whites(table.shot, {bottomRow(j).x, bottomRow(j).y - 50}, 40, 15) > 100 ? 1 : 0;
+    EXPECT_LT(bottom, 7) << "a drag paired a pile card with a bottom-row card (seed 7)";
+    EXPECT_GT(whites(table.shot, kPaired, 40, 60), 500) << "the paired heap shows its top";
+    EXPECT_GT(whites(table.shot, kDealt, 40, 60), 500) << "the dealt heap shows its top";
+
+    float homeSeconds = 0;
+    const std::string homeScript = pyramidScript(true, homeSeconds);
+    Played home = play("pyramid-home", homeScript, homeSeconds, 7);
+    ASSERT_EQ(home.result.exitCode, 0) << home.result.err;
+    ASSERT_EQ(home.shot.width, 1080);
+    EXPECT_TRUE(greenButtonAt(home.shot, {0, 20})) << "back on the title with its Pyramid button";
+    EXPECT_EQ(whites(home.shot, kPile, 40, 60), 0) << "the table's cards have gone with it";
+}
+
+TEST(PyramidClockExecutable, ClockOpensPlacesTheFaceUpCardByDragPausesAndGoesHome) {
+    float seconds = 0;
+    const std::string script = clockScript(false, seconds);
+    Played table = play("clock", script, seconds, 5);
+    ASSERT_EQ(table.result.exitCode, 0) << table.result.err;
+    EXPECT_EQ(countLines(table.result.out, "<color=red>"), 0) << table.result.out.substr(0, 2000);
+    EXPECT_GE(countLines(table.result.out, "[ HideAllAnims ]"), 52) << "the deal hides every card's effects";
+    ASSERT_EQ(table.shot.width, 1080);
+    // The middle card went under its own stack, whose next card turned up: one face shows, on the dial.
+    int faces = 0;
+    for (int i = 0; i < 12; ++i) faces += faceShows(table.shot, dial(i)) ? 1 : 0;
+    EXPECT_EQ(faces, 1) << "the stack that took the card shows its new top (seed 5)";
+    EXPECT_FALSE(faceShows(table.shot, dial(12))) << "the King stack's next card lies face down";
+
+    float homeSeconds = 0;
+    const std::string homeScript = clockScript(true, homeSeconds);
+    Played home = play("clock-home", homeScript, homeSeconds, 5);
+    ASSERT_EQ(home.result.exitCode, 0) << home.result.err;
+    ASSERT_EQ(home.shot.width, 1080);
+    EXPECT_TRUE(greenButtonAt(home.shot, {0, -120})) << "back on the title with its Clock button";
+}
+
+}  // namespace

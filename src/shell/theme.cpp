@@ -1,10 +1,12 @@
 #include "shell/theme.h"
 
+#include "cards/card.h"
 #include "cards/card_manager.h"
 #include "cards/deck.h"
 #include "core/util.h"
 #include "engine/numbers.h"
 #include "engine/preferences.h"
+#include "engine/runtime.h"
 #include "shell/game_manager.h"
 
 #include <array>
@@ -25,6 +27,18 @@ void storeId(const char* key, int value) {
     if (!prefs) return;
     prefs->setString(key, engine::formatNumber(value));
     prefs->save();
+}
+
+// The tables' own card views outside the deck (the stock's top card, the waste fan, the cards in
+// flight during a move) stand for cards of the deck and wear the same back.
+void giveEveryCardViewTheBack(int id) {
+    engine::Runtime* runtime = engine::Runtime::current();
+    if (!runtime) return;
+    runtime->forEachObject(
+        [id](engine::SceneObject& obj) {
+            for (CCard* card : obj.getComponents<CCard>()) card->SetBackGraphic(id);
+        },
+        false);
 }
 
 }  // namespace
@@ -74,6 +88,7 @@ void CTheme::SetCardBackId(std::string text) {
     m_CardBackId = parseId(text);
     CDeckOfCards* deck = m_DeckOfCardsComp.get();
     if (deck) deck->SetCardBack(m_CardBackId);
+    giveEveryCardViewTheBack(m_CardBackId);
     // Before the deck's first build there are no views to take the back; LateUpdate gives it to
     // them once they exist, so a back stored by an earlier run shows without picking it again.
     m_CardBackPending = !deck || deck->m_Deck.empty();

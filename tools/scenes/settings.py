@@ -41,6 +41,9 @@ DONE_Y = -665
 PANEL = (900, 1140)
 PANEL_Y = -195  # the panel spans 375 .. -765
 PITCH = 160
+# A resting switch's move animation holds its knob at the world depth of its target offset; both
+# dialogs sit at -85 and their switches' tracks at -88, so the knobs rest just in front of them.
+KNOB_Z = -89
 BACK_SCALE = 0.55                 # 99 x 139 of the 180 x 252 backs
 PREVIEW = (96, 170)               # a screen's 1080 x 1920 shape, small
 
@@ -76,7 +79,7 @@ def sound_row(P, component):
             node("Knob", [sprite("widgets/toggle_knob.png", size=[72, 72], colour=(0.2, 0.7, 0.35))], pos=[40, 0, -1]),
             node("Anim", [{"type": "CMoveToTargetAnimation", "m_ObjectToMove": T + "/Knob",
                            "m_StartPosition": T + "/Knob", "m_LocalPosition": True,
-                           "m_TargetOffset": [0, 0, -1], "m_DistanceToTarget": {"keys": [[0, 0], [0.15, 1]]},
+                           "m_TargetOffset": [0, 0, KNOB_Z], "m_ZOffset": -1, "m_DistanceToTarget": {"keys": [[0, 0], [0.15, 1]]},
                            "m_OnFinishedAnim": [call(T, "CToggleFlip", "AnimFinished")]}]),
         ], pos=[230, 0, 0]),
     ], pos=[0, SOUND_Y, -3])
@@ -161,6 +164,8 @@ patches.append({"op": "addChildren", "path": SD,
 patches.append({"op": "setFields", "path": SD, "component": "CSettingsDialog", "fields": {
     "m_AudioOnOffFlipComp": ref(SD + "/Sound/Toggle", "CToggleFlip")}})
 patches.append({"op": "setFields", "path": SD + "/Panel", "component": "CSprite", "fields": panel_sprite()})
+patches.append({"op": "setFields", "path": SD + "/DrawMode/Toggle/Anim", "component": "CMoveToTargetAnimation",
+                "fields": {"m_TargetOffset": [0, 0, KNOB_Z], "m_ZOffset": -1}})
 patches.append({"op": "setFields", "path": SD + "/DoneButton", "component": "CSprite",
                 "fields": {"m_Anchor": "_3DSpace", "m_Offset": [0, DONE_Y, -3]}})
 

@@ -347,6 +347,14 @@ TEST_F(ClockRoadTest, TitleButtonOpensTheDialAndADragPlacesTheFaceUpCard) {
     place(next, next.m_Value % 12);  // never the card's own stack
     EXPECT_EQ(clock->m_Moves, 1);
     EXPECT_EQ(faceUp(), next);
+
+    // Played on from the turned stacks round the dial, each face-up card goes to its own stack.
+    for (int move = 2; move <= 12; ++move) {
+        const CardData up = faceUp();
+        if (up.m_Value == 0) break;  // the fourth King ended the game
+        place(up, up.m_Value - 1);
+        EXPECT_EQ(clock->m_Moves, move) << "value " << up.m_Value << " from stack " << clock->StackOf(up.m_Card.get());
+    }
     EXPECT_FALSE(logged("<color=red>"));
 }
 

@@ -112,7 +112,7 @@ heap_nodes = [heap("Pile", -300, "PileClicked", "PileReleased"),
               heap("Dealt", -100, "DealtClicked", "DealtReleased"),
               heap("Paired", 300)]
 heap_captions = [node(n + "Caption", [text(label, "Sans_32_Regular", CAPTION)], pos=[x, HEAP_Y - 112, -2])
-                 for n, label, x in [("Pile", "Pile", -300), ("Dealt", "Drawn", -100), ("Paired", "Pairs", 300)]]
+                 for n, label, x in [("Pile", "Pile", -300), ("Dealt", "Dealt", -100), ("Paired", "Pairs", 300)]]
 glow = node("Glow", [sprite("cards/glow.png", scale=CARD_SCALE, alpha=0.75)], active=False)
 
 pyramid_graphics = ([ref(P + "/" + n, c) for n, c in CAPTION_GRAPHICS] +

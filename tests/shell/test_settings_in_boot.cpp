@@ -7,7 +7,6 @@
 
 #include "cards/card.h"
 #include "cards/deck.h"
-#include "cards/klondike.h"
 #include "core/root_fixture.h"
 #include "engine/components.h"
 #include "engine/image.h"

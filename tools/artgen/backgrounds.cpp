@@ -246,7 +246,7 @@ void drawTitle(ArtWriter& out) {
 
 void drawBackgrounds(ArtWriter& out) {
     feltLike(out, "default", hex(0x2e8f55), hex(0x175231), 0.35, 0.06, 0x66656c74);
-    feltLike(out, "light", hex(0xf2f5f8), hex(0xd0d9e3), 0.08, 0.025, 0x6c696768);
+    feltLike(out, "light", hex(0x9db4ca), hex(0x7690aa), 0.12, 0.03, 0x6c696768);
     feltLike(out, "dark", hex(0x2d333d), hex(0x111418), 0.3, 0.05, 0x6461726b);
     drawMetaballs(out);
     drawSpace(out);

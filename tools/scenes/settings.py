@@ -119,15 +119,18 @@ def panel_sprite():
 patches = []
 
 # ---- backgrounds: behind everything, after the managers so the atlas is loaded when they start ----
-# The art is stored at half the screen's size and drawn twice as large. It is drawn as a nine-slice
-# (the slices keep the scale even, since corners scale with the sprite) so that no textured
-# triangle covers most of the screen: the software rasteriser reads wrong texels for those.
-BACKGROUND_SCALE = 2.0
-BACKGROUND_SLICE = 240  # of the 540 x 960 image
+# The art is stored at half the screen's size and drawn scaled up, as a grid of tiles
+# (CBackgroundTiles): the software rasteriser reads wrong texels when one textured triangle covers
+# most of the screen.
+TILES = (4, 4)  # columns, rows
 
 
 def background(name, active):
-    return node(name.capitalize(), [sprite("backgrounds/%s.png" % name, scale=BACKGROUND_SCALE, slice_=BACKGROUND_SLICE),
+    path = "Backgrounds/" + name.capitalize()
+    c = sprite("backgrounds/%s.png" % name, size=[W / TILES[0], H / TILES[1]])
+    c["m_UseAtlasUV"] = False
+    c["m_Modifiers"] = [ref(path, "CBackgroundTiles")]
+    return node(name.capitalize(), [c, {"type": "CBackgroundTiles", "m_Columns": TILES[0], "m_Rows": TILES[1]},
                                     {"type": "CScaleToCoverScreen"}],
                 pos=[0, 0, 50], active=active)
 

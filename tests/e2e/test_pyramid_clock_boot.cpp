@@ -107,6 +107,29 @@ protected:
     CClockSolitaire* clock = nullptr;
 };
 
+// The back key goes home from either table through the pause dialog, which fades that table's
+// screen and cards away.
+TEST_F(PyramidClockRoadTest, TheBackKeyLeavesEitherTableForTheTitle) {
+    for (const char* button : {"PyramidButton", "ClockButton"}) {
+        open(button);
+        ASSERT_TRUE(active("Shell"));
+        engine::Input::current().keyEvent(engine::Key::Escape, true);
+        frame();
+        engine::Input::current().keyEvent(engine::Key::Escape, false);
+        frames(60);
+        EXPECT_TRUE(active("Title")) << button;
+        EXPECT_FALSE(active("Shell")) << button;
+        // The card views stay where they were, faded out until the next deal lays them again.
+        int shown = 0;
+        for (const auto& view : deck->m_Cards) {
+            if (!view->object().activeInHierarchy()) continue;
+            for (CSprite* side : {view->m_Face.get(), view->m_Back.get()})
+                if (side && side->object().activeInHierarchy() && side->m_ColourAndMaterial.m_Colour.a > 0.01f) ++shown;
+        }
+        EXPECT_EQ(shown, 0) << button << ": the table's cards faded away with it";
+    }
+}
+
 // ---- Pyramid ------------------------------------------------------------------------------------
 
 class PyramidRoadTest : public PyramidClockRoadTest {

@@ -149,6 +149,11 @@ TEST_F(SettingsInBootTest, InGameSettingsChangeTheBacksOfTheDealtCards) {
     EXPECT_EQ(prefs->getString("cardBackId", ""), "2");
     for (const auto& card : deck->m_Cards)
         EXPECT_EQ(card->m_Back.get()->m_Misc.m_Filename, "cards/back_magenta.png");
+    // The table's own views outside the deck (the stock's top card, the cards in flight) too.
+    for (const char* view : {"Shell/Klondike/DealerCard", "Shell/Klondike/Proxy0"})
+        EXPECT_EQ(runtime->find(view)->getComponent<CCard>()->m_Back.get()->m_Misc.m_Filename,
+                  "cards/back_magenta.png")
+            << view;
 
     tap("Shell/SettingsDialog/Backgrounds/Background2");
     EXPECT_EQ(shownBackgrounds(), "00100");
@@ -158,19 +163,27 @@ TEST_F(SettingsInBootTest, InGameSettingsChangeTheBacksOfTheDealtCards) {
     EXPECT_FALSE(runtime->find("Shell/SettingsDialog")->activeSelf());
 }
 
-TEST_F(SettingsInBootTest, EveryFifthRedealAsksForAnAdvert) {
-    tap("Title/KlondikeButton");
-    engine::SceneObject& klondike = *runtime->find("Shell/Klondike");
+// The pacing counts the redeals of every table together: three of Klondike and two of Pyramid
+// make the fifth.
+TEST_F(SettingsInBootTest, EveryFifthRedealOfAnyTableAsksForAnAdvert) {
     const char* line = "[ Show Advert From All The Redeals ]";
-    for (int i = 1; i <= 4; ++i) {
-        engine::sendMessage(klondike, "RedealCards");
+    tap("Title/KlondikeButton");
+    for (int i = 0; i < 3; ++i) {
+        engine::sendMessage(*runtime->find("Shell/Klondike"), "RedealCards");
         frames(30);
     }
-    EXPECT_EQ(logged(line), 0);
-    engine::sendMessage(klondike, "RedealCards");
+    tap("Shell/HUD/PauseButton");
+    tap("Shell/PauseDialog/HomeButton");
+    frames(60);
+    tap("Title/PyramidButton");
+    ASSERT_TRUE(active("Shell/Pyramid"));
+    engine::sendMessage(*runtime->find("Shell/Pyramid"), "RedealCards");
+    frames(30);
+    EXPECT_EQ(logged(line), 0) << "four redeals so far";
+    engine::sendMessage(*runtime->find("Shell/Pyramid"), "RedealCards");
     frames(5);
     EXPECT_EQ(logged(line), 1);
-    for (int i = 0; i < 4; ++i) engine::sendMessage(klondike, "RedealCards");
+    for (int i = 0; i < 4; ++i) engine::sendMessage(*runtime->find("Shell/Pyramid"), "RedealCards");
     frames(5);
     EXPECT_EQ(logged(line), 1) << "counting starts again after the advert";
 }

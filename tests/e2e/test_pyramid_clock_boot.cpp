@@ -110,7 +110,7 @@ protected:
 // The back key goes home from either table through the pause dialog, which fades that table's
 // screen and cards away.
 TEST_F(PyramidClockRoadTest, TheBackKeyLeavesEitherTableForTheTitle) {
-    for (const char* button : {"PyramidButton", "ClockButton"}) {
+    for (const char* button : {"ClockButton", "PyramidButton"}) {
         open(button);
         ASSERT_TRUE(active("Shell"));
         engine::Input::current().keyEvent(engine::Key::Escape, true);
@@ -128,6 +128,10 @@ TEST_F(PyramidClockRoadTest, TheBackKeyLeavesEitherTableForTheTitle) {
         }
         EXPECT_EQ(shown, 0) << button << ": the table's cards faded away with it";
     }
+    // Leaving by the pause dialog leaves the card input off; the table opened next turns it on.
+    EXPECT_FALSE(listOn("Lists/Card"));
+    open("PyramidButton");
+    EXPECT_TRUE(listOn("Lists/Card")) << "a free King takes a tap";
 }
 
 // ---- Pyramid ------------------------------------------------------------------------------------
@@ -413,7 +417,6 @@ TEST_F(ClockRoadTest, TheFourthKingShowsTheCompletedOrTheGameOverDialog) {
     }
     // The game-over dialog's Home led to the title; the next visit deals and takes drags again.
     EXPECT_TRUE(active("Title"));
-    EXPECT_TRUE(listOn("Lists/Card")) << "leaving the table gave the cards their input back";
     open("ClockButton");
     EXPECT_EQ(clock->m_Moves, 0);
     const CardData card = faceUp();

@@ -220,9 +220,7 @@ clock = node("Clock", [
           "m_CompletedDialog": CD,
           "m_CardManagerComp": ref("CardManager", "CCardManager"),
           "m_DeckOfCardsComp": ref("CardManager", "CDeckOfCards")}, **labels(C)),
-    # A finished game leaves the card input off; leaving the table turns it back on for the next.
-    fade(graphics=clock_graphics, on_fade_out=[act(C, "Disable"), act("Title", "Enable"),
-                                               call("Lists/Card", "CGenericClickList", "Enable", "1")]),
+    fade(graphics=clock_graphics, on_fade_out=[act(C, "Disable"), act("Title", "Enable")]),
 ], clock_children, active=False)
 
 def clock_dialog(path, heading, extra):

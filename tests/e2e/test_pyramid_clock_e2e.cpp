@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -89,12 +90,12 @@ Point dial(int i) {
     return {static_cast<float>(380 * std::cos(theta)), static_cast<float>(100 + 380 * std::sin(theta))};
 }
 
-// Every pile card of four draws is carried over each bottom-row card and over the dealt heap.
+// Every pile card of eight draws is carried over each bottom-row card and over the dealt heap.
 std::string pyramidScript(bool home, float& end) {
     Script s;
     float t = s.press(1.0f, {0, 20});  // the title's Pyramid button
     t += 0.5f;
-    for (int draw = 0; draw < 4; ++draw) {
+    for (int draw = 0; draw < 8; ++draw) {
         for (int j = 0; j < 7; ++j) t = s.heldDrag(t, kPile, {bottomRow(j).x, bottomRow(j).y - 40});
         t = s.heldDrag(t, kPile, kDealt);
         t = s.press(t, kPile);
@@ -117,6 +118,7 @@ struct Played {
     engine::Image shot;
 };
 
+// One headless run from the title; PYRAMID_CLOCK_KEEP=1 keeps its folder (script, output, screenshot).
 Played play(const std::string& name, const std::string& script, float seconds, int seed) {
     const fs::path dir = fs::temp_directory_path() / ("cardgames-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -147,7 +149,29 @@ int whites(const engine::Image& img, Point c, int rx, int ry) {
         }
     return n;
 }
-bool faceShows(const engine::Image& img, Point c) { return whites(img, c, 25, 25) > 200; }
+// A Clock card shows its face rather than its blue back: most of the box around its centre is not
+// blue (picture cards have little white).
+bool faceShows(const engine::Image& img, Point c) {
+    int notBlue = 0;
+    for (int y = static_cast<int>(c.y) - 25; y < static_cast<int>(c.y) + 25; ++y)
+        for (int x = static_cast<int>(c.x) - 25; x < static_cast<int>(c.x) + 25; ++x) {
+            const auto* p = &img.rgba[static_cast<std::size_t>(((960 - y) * img.width + x + 540) * 4)];
+            if (p[2] < p[0] + 40) ++notBlue;
+        }
+    return notBlue > 1500;
+}
+
+// The first arrival's suit icon of a stack: red or near black where the felt is green.
+bool suitIconShows(const engine::Image& img, int stack) {
+    Point info{0, -50};
+    if (stack < 12) {
+        const double theta = (90.0 - 30.0 * (stack + 1)) * 3.14159265358979 / 180.0;
+        info = {static_cast<float>(488 * std::cos(theta)), static_cast<float>(100 + 525 * std::sin(theta) + 16)};
+    }
+    const int col = static_cast<int>(std::lround(info.x - 15)) + 540, row = 960 - static_cast<int>(std::lround(info.y - 32));
+    const auto* p = &img.rgba[static_cast<std::size_t>((row * img.width + col) * 4)];
+    return p[0] > p[1] + 60 || std::max({p[0], p[1], p[2]}) < 60;
+}
 
 int countLines(const std::string& text, const std::string& needle) {
     int n = 0;
@@ -171,7 +195,7 @@ TEST(PyramidClockExecutable, PyramidOpensDrawsPairsByDragPausesAndGoesHome) {
     // the draws have put a card on the dealt heap.
     int bottom = 0;
     for (int j = 0; j < 7; ++j) bottom += whites(table.shot, {bottomRow(j).x, bottomRow(j).y - 50}, 40, 15) > 100 ? 1 : 0;
-    EXPECT_LT(bottom, 7) << "a drag paired a pile card with a bottom-row card (seed 7)";
+    EXPECT_LT(bottom, 7) << "a drag paired a pile card with a bottom-row card";
     EXPECT_GT(whites(table.shot, kPaired, 40, 60), 500) << "the paired heap shows its top";
     EXPECT_GT(whites(table.shot, kDealt, 40, 60), 500) << "the dealt heap shows its top";
 
@@ -192,11 +216,16 @@ TEST(PyramidClockExecutable, ClockOpensPlacesTheFaceUpCardByDragPausesAndGoesHom
     EXPECT_EQ(countLines(table.result.out, "<color=red>"), 0) << table.result.out.substr(0, 2000);
     EXPECT_GE(countLines(table.result.out, "[ HideAllAnims ]"), 52) << "the deal hides every card's effects";
     ASSERT_EQ(table.shot.width, 1080);
-    // The middle card went under its own stack, whose next card turned up: one face shows, on the dial.
-    int faces = 0;
-    for (int i = 0; i < 12; ++i) faces += faceShows(table.shot, dial(i)) ? 1 : 0;
-    EXPECT_EQ(faces, 1) << "the stack that took the card shows its new top (seed 5)";
-    EXPECT_FALSE(faceShows(table.shot, dial(12))) << "the King stack's next card lies face down";
+    // The middle card went under its own stack, whose next card turned up, and that stack shows the
+    // suit that arrived: one face and one suit icon, at the same stack, whatever the deal.
+    int faces = 0, icons = 0, faceAt = -1, iconAt = -1;
+    for (int i = 0; i < 13; ++i) {
+        if (faceShows(table.shot, dial(i))) ++faces, faceAt = i;
+        if (suitIconShows(table.shot, i)) ++icons, iconAt = i;
+    }
+    EXPECT_EQ(faces, 1);
+    EXPECT_EQ(icons, 1);
+    EXPECT_EQ(faceAt, iconAt);
 
     float homeSeconds = 0;
     const std::string homeScript = clockScript(true, homeSeconds);

@@ -160,15 +160,14 @@ SUIT_COLOURS = [(0.86, 0.16, 0.2), (0.86, 0.16, 0.2), (0.12, 0.12, 0.14), (0.12,
 # Local places of the icons in arrival order: a two-by-two block under the count.
 SMALL_CARD_POSITIONS = [[-15, -32, -1], [15, -32, -1], [-15, -62, -1], [15, -62, -1]]
 
-def dial(i):
-    theta = math.radians(90 - 30 * (i + 1))
-    return theta
+def dial_angle(i):
+    return math.radians(90 - 30 * (i + 1))
 
 clock_children = captions(C)
 clock_stacks = []
 for i in range(13):
     if i < 12:
-        th = dial(i)
+        th = dial_angle(i)
         pos = [round(RADIUS * math.cos(th), 2), round(CENTRE_Y + RADIUS * math.sin(th), 2), 0]
         info_pos = [round(INFO_RX * math.cos(th), 2), round(CENTRE_Y + INFO_RY * math.sin(th), 2) + 16, -1]
         rot = [0, 0, -30 * (i + 1)]
@@ -193,8 +192,10 @@ def flash(name, components, pos):
              on_fade_out=[act(path, "Disable")])
     return node(name, components + [f], pos=pos, active=False)
 
+highlight = sprite("cards/glow.png", scale=CARD_SCALE, alpha=0.9)
+highlight["m_IgnoreRotation"] = True  # turned with the stack it marks, by its object
 clock_children += [
-    node("Highlight", [sprite("cards/glow.png", scale=CARD_SCALE, alpha=0.9)], active=False),
+    node("Highlight", [highlight], active=False),
     flash("StackComplete", [text("Stack complete!", "Sans_48_Bold", (1.0, 0.85, 0.3))], [0, -560, -3]),
     flash("OutlineComplete", [sprite("icons/star.png", scale=0.8, colour=(1.0, 0.85, 0.3))], [0, -650, -3]),
     node("ClickList", [{"type": "CGenericClickList"}]),

@@ -14,7 +14,6 @@
 #include <array>
 
 ENGINE_COMPONENT(CTheme, void)
-ENGINE_COMPONENT(CBackgroundTiles, CQuadModifiers)
 
 namespace {
 
@@ -118,34 +117,3 @@ void CTheme::LateUpdate() {
     m_CardBackPending = false;
 }
 
-// ---- CBackgroundTiles ----------------------------------------------------------------------------
-
-void CBackgroundTiles::describe(engine::ClassInfo& info) {
-    info.field("m_Columns", &CBackgroundTiles::m_Columns);
-    info.field("m_Rows", &CBackgroundTiles::m_Rows);
-}
-
-void CBackgroundTiles::Process(CSprite* spriteComp) {
-    if (!spriteComp || m_Columns < 1 || m_Rows < 1) return;
-    UIQuadObject& quad = spriteComp->m_InternalQuadData;
-    quad.AddQuads(m_Columns * m_Rows);
-    // The image's rectangle on its sheet: left, bottom, right, top (v grows upwards).
-    engine::Vec4 image{0, 0, 1, 1};
-    if (quad.m_AtlasData) image = quad.m_AtlasData->m_MetaData.m_UV;
-    const float du = (image.z - image.x) / static_cast<float>(m_Columns);
-    const float dv = (image.w - image.y) / static_cast<float>(m_Rows);
-    const float tileW = quad.m_RenderedSize.x, tileH = quad.m_RenderedSize.y;
-    m_QuadData.clear();
-    for (int row = 0; row < m_Rows; ++row)
-        for (int col = 0; col < m_Columns; ++col) {
-            CQuadData tile;
-            tile.m_Position = {(static_cast<float>(col) + 0.5f - 0.5f * static_cast<float>(m_Columns)) * tileW,
-                               (0.5f * static_cast<float>(m_Rows) - static_cast<float>(row) - 0.5f) * tileH, 0};
-            // Left, top, right, bottom: the order the mesh reads a quad's rectangle in.
-            tile.m_UV = {image.x + du * static_cast<float>(col), image.w - dv * static_cast<float>(row),
-                         image.x + du * static_cast<float>(col + 1), image.w - dv * static_cast<float>(row + 1)};
-            tile.m_Scale = 1;
-            tile.m_Rotation = 0;
-            m_QuadData.push_back(tile);
-        }
-}

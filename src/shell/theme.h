@@ -4,7 +4,6 @@
 // the five background objects and gives every card of the deck the chosen back.
 #include "engine/object.h"
 #include "engine/registry.h"
-#include "graphics/quad_modifiers.h"
 
 #include <string>
 
@@ -48,18 +47,4 @@ public:
 
 private:
     bool m_CardBackPending = false;
-};
-
-// Draws a background sprite as a grid of tiles, each showing its share of the image, so that no
-// single textured triangle covers most of the screen: the software rasteriser reads wrong texels
-// for those. The sprite is sized as one tile and does not take the atlas rectangle itself
-// (m_UseAtlasUV off); the tiles' rectangles come from the image's atlas entry.
-class CBackgroundTiles : public CQuadModifiers {
-public:
-    int m_Columns = 4;
-    int m_Rows = 4;
-
-    static void describe(engine::ClassInfo& info);
-
-    void Process(CSprite* spriteComp) override;
 };

@@ -492,3 +492,57 @@ TEST(Window, TranslatesEventsOnce) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A screen-sized quad from a sheet, as a background drawn from a texture atlas, shown at one or two
+// screen pixels per texel: the software rasteriser must sample the right texels everywhere on it.
+TEST(LargeTriangles, AScreenSizedQuadFromASheetSamplesTheRightTexels) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto backend = RenderBackend::createHeadless(1080, 1920);
+    ASSERT_TRUE(backend);
+    // Bands of 64 texels alternate red and blue across, full and half green down.
+    auto colourAt = [](int x, int y) {
+        return Color32{static_cast<std::uint8_t>((x / 64) % 2 ? 0 : 255), static_cast<std::uint8_t>((y / 64) % 2 ? 128 : 255),
+                       static_cast<std::uint8_t>((x / 64) % 2 ? 255 : 0), 255};
+    };
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE("pixels per texel " + std::to_string(zoom));
+        const int sheet = 2048 / zoom, imageW = 1080 / zoom, imageH = 1920 / zoom;
+        auto texture = makeTexture(sheet, sheet, colourAt);
+        Mesh mesh = quad(1080, 1920);
+        // The image's rectangle on the sheet, two texels in from the top left as the packer pads it;
+        // the triangles as a sprite makes them.
+        const float u0 = 2.0f / sheet, u1 = (2.0f + imageW) / sheet;
+        const float v1 = 1 - 2.0f / sheet, v0 = v1 - static_cast<float>(imageH) / sheet;
+        mesh.uv = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        mesh.triangles = {3, 2, 0, 2, 1, 0};
+        Material material = textured(texture);
+        OrthoCamera camera;
+        camera.pixelWidth = 1080;
+        camera.pixelHeight = 1920;
+        camera.orthographicSize = 960;
+        camera.position = {0, 0, -10};
+        DrawList list;
+        DrawRequest requests[] = {request(mesh, material, {0, 0, 0})};
+        buildDrawList(camera, requests, list);
+        backend->beginFrame(Color::black());
+        backend->draw(list);
+        backend->endFrame();
+        Image image = backend->readPixels();
+        ASSERT_EQ(image.width, 1080);
+        int wrong = 0;
+        // Points in the middle of the bands, away from the filtered edges.
+        for (int y = 16 * zoom; y < 1920; y += 64 * zoom)
+            for (int x = 16 * zoom; x < 1080; x += 64 * zoom) {
+                const Color32 expected = colourAt(2 + x / zoom, 2 + y / zoom);
+                if (!near(pixel(image, x, y), expected) && ++wrong <= 5)
+                    ADD_FAILURE() << x << "," << y << " shows " << show(pixel(image, x, y)) << ", texel " << show(expected);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -119,19 +119,10 @@ def panel_sprite():
 patches = []
 
 # ---- backgrounds: behind everything, after the managers so the atlas is loaded when they start ----
-# The art is stored at half the screen's size and drawn scaled up, as a grid of tiles
-# (CBackgroundTiles): the software rasteriser reads wrong texels when one textured triangle covers
-# most of the screen.
-TILES = (4, 4)  # columns, rows
-
-
+# The art is stored at half the screen's size and drawn scaled up to it; the anchoring pass makes
+# each cover windows of other shapes.
 def background(name, active):
-    path = "Backgrounds/" + name.capitalize()
-    c = sprite("backgrounds/%s.png" % name, size=[W / TILES[0], H / TILES[1]])
-    c["m_UseAtlasUV"] = False
-    c["m_Modifiers"] = [ref(path, "CBackgroundTiles")]
-    return node(name.capitalize(), [c, {"type": "CBackgroundTiles", "m_Columns": TILES[0], "m_Rows": TILES[1]},
-                                    {"type": "CScaleToCoverScreen"}],
+    return node(name.capitalize(), [sprite("backgrounds/%s.png" % name, size=[W, H]), {"type": "CScaleToCoverScreen"}],
                 pos=[0, 0, 50], active=active)
 
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstddef>
 
 namespace engine {
@@ -36,6 +37,8 @@ std::unique_ptr<RenderBackend> RenderBackend::createForWindow(SDL_Window* window
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(backend->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    backend->software_ = SDL_GetRendererInfo(backend->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     return backend;
 }
 
@@ -57,6 +60,7 @@ bool RenderBackend::createSoftware(int width, int height) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    software_ = true;
     return true;
 }
 
@@ -147,8 +151,190 @@ SDL_Texture* RenderBackend::textureFor(const Texture& texture) {
     return cached.texture;
 }
 
+namespace {
+
+// SDL's software triangle rasteriser reads outside the texture when one textured triangle spans a
+// large part of the screen (garbage on screen, or a crash), while its scaled copy of an upright
+// rectangle and smaller triangles are drawn right. So under the software renderer a large upright
+// textured rectangle (a background, an overlay, a dialog panel) is drawn as a copy, and any other
+// large triangle is cut into pieces. Everything else stays on the rasteriser, whose neighbouring
+// triangles meet without seams.
+constexpr float kLarge = 512;        // screen pixels, both across and down
+constexpr float kLargestPiece = 256;  // what a large triangle is cut down to
+
+bool isLarge(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    const auto [x0, x1] = std::minmax({a.x, b.x, c.x});
+    const auto [y0, y1] = std::minmax({a.y, b.y, c.y});
+    return x1 - x0 > kLarge && y1 - y0 > kLarge;
+}
+
+bool isPiece(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    const auto [x0, x1] = std::minmax({a.x, b.x, c.x});
+    const auto [y0, y1] = std::minmax({a.y, b.y, c.y});
+    return x1 - x0 <= kLargestPiece && y1 - y0 <= kLargestPiece;
+}
+
+DrawVertex midpoint(const DrawVertex& a, const DrawVertex& b) {
+    auto mix = [](std::uint8_t p, std::uint8_t q) { return static_cast<std::uint8_t>((p + q + 1) / 2); };
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f,
+            {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)}};
+}
+
+float lengthSquared(const DrawVertex& a, const DrawVertex& b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// Halves the triangle across its longest edge until every piece is small; the winding is kept.
+void split(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, std::vector<DrawVertex>& out, int depth) {
+    if (depth == 0 || isPiece(a, b, c)) {
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+        return;
+    }
+    const float ab = lengthSquared(a, b), bc = lengthSquared(b, c), ca = lengthSquared(c, a);
+    if (ab >= bc && ab >= ca) {
+        const DrawVertex m = midpoint(a, b);
+        split(a, m, c, out, depth - 1);
+        split(m, b, c, out, depth - 1);
+    } else if (bc >= ca) {
+        const DrawVertex m = midpoint(b, c);
+        split(a, b, m, out, depth - 1);
+        split(a, m, c, out, depth - 1);
+    } else {
+        const DrawVertex m = midpoint(c, a);
+        split(a, b, m, out, depth - 1);
+        split(m, b, c, out, depth - 1);
+    }
+}
+
+bool sameColour(Color32 a, Color32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// An upright rectangle drawn as a copy: where on the screen, which texels, which way round.
+struct Copy {
+    SDL_Rect target;
+    SDL_Rect source;
+    int flip = SDL_FLIP_NONE;
+    Color32 color;
+};
+
+// Two triangles that make an upright rectangle with an upright, whole-texel image of one colour.
+std::optional<Copy> asCopy(const DrawVertex* corners[6], int textureWidth, int textureHeight) {
+    float xs[2], ys[2];
+    int nx = 0, ny = 0;
+    for (int i = 0; i < 6; ++i) {
+        const DrawVertex& c = *corners[i];
+        if (!sameColour(c.color, corners[0]->color)) return std::nullopt;
+        if (!std::count(xs, xs + nx, c.x)) {
+            if (nx == 2) return std::nullopt;
+            xs[nx++] = c.x;
+        }
+        if (!std::count(ys, ys + ny, c.y)) {
+            if (ny == 2) return std::nullopt;
+            ys[ny++] = c.y;
+        }
+    }
+    if (nx != 2 || ny != 2) return std::nullopt;
+    if (xs[0] > xs[1]) std::swap(xs[0], xs[1]);
+    if (ys[0] > ys[1]) std::swap(ys[0], ys[1]);
+    // u must follow x alone and v follow y alone; the two triangles must cover all four corners.
+    float u[2] = {NAN, NAN}, v[2] = {NAN, NAN};
+    bool seen[2][2] = {};
+    for (int i = 0; i < 6; ++i) {
+        const DrawVertex& c = *corners[i];
+        const int ix = c.x == xs[1], iy = c.y == ys[1];
+        if (std::isnan(u[ix])) u[ix] = c.u;
+        if (std::isnan(v[iy])) v[iy] = c.v;
+        if (u[ix] != c.u || v[iy] != c.v) return std::nullopt;
+        seen[ix][iy] = true;
+    }
+    if (!(seen[0][0] && seen[0][1] && seen[1][0] && seen[1][1])) return std::nullopt;
+    Copy copy;
+    // The pixels whose centres the two triangles cover, so the copy meets its neighbours without a
+    // gap or an overlap.
+    const int x0 = static_cast<int>(std::lround(xs[0])), x1 = static_cast<int>(std::lround(xs[1]));
+    const int y0 = static_cast<int>(std::lround(ys[0])), y1 = static_cast<int>(std::lround(ys[1]));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    copy.target = {x0, y0, x1 - x0, y1 - y0};
+    const float left = std::min(u[0], u[1]) * textureWidth, right = std::max(u[0], u[1]) * textureWidth;
+    const float top = std::min(v[0], v[1]) * textureHeight, bottom = std::max(v[0], v[1]) * textureHeight;
+    auto whole = [](float t) { return std::abs(t - std::round(t)) < 0.01f; };
+    if (!whole(left) || !whole(right) || !whole(top) || !whole(bottom)) return std::nullopt;
+    copy.source = {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+                   static_cast<int>(std::lround(right - left)), static_cast<int>(std::lround(bottom - top))};
+    if (copy.source.w <= 0 || copy.source.h <= 0 || copy.source.x < 0 || copy.source.y < 0 ||
+        copy.source.x + copy.source.w > textureWidth || copy.source.y + copy.source.h > textureHeight)
+        return std::nullopt;
+    if (u[0] > u[1]) copy.flip |= SDL_FLIP_HORIZONTAL;
+    if (v[0] > v[1]) copy.flip |= SDL_FLIP_VERTICAL;
+    copy.color = corners[0]->color;
+    return copy;
+}
+
+}  // namespace
+
 void RenderBackend::drawTriangles(SDL_Texture* texture, const std::vector<DrawVertex>& vertices, const int* indices,
                                   std::uint32_t count) {
+    if (count < 3) return;
+    const int size = static_cast<int>(vertices.size());
+    auto valid = [&](std::uint32_t i) {
+        return indices[i] >= 0 && indices[i + 1] >= 0 && indices[i + 2] >= 0 && indices[i] < size &&
+               indices[i + 1] < size && indices[i + 2] < size;
+    };
+    auto large = [&](std::uint32_t i) {
+        return valid(i) && isLarge(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    };
+    bool anyLarge = false;
+    if (software_ && texture)
+        for (std::uint32_t i = 0; i + 2 < count && !anyLarge; i += 3) anyLarge = large(i);
+    if (!anyLarge) {
+        submit(texture, vertices, indices, count);
+        return;
+    }
+    int textureWidth = 0, textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    // The batch in its order: small triangles gathered into runs, large rectangles copied between
+    // them, other large triangles cut up into the runs.
+    pieces_.clear();
+    auto flush = [&] {
+        if (pieces_.empty()) return;
+        pieceIndices_.resize(pieces_.size());
+        for (std::size_t i = 0; i < pieceIndices_.size(); ++i) pieceIndices_[i] = static_cast<int>(i);
+        submit(texture, pieces_, pieceIndices_.data(), static_cast<std::uint32_t>(pieceIndices_.size()));
+        pieces_.clear();
+    };
+    for (std::uint32_t i = 0; i + 2 < count; i += 3) {
+        if (!valid(i)) continue;
+        if (i + 5 < count && large(i) && valid(i + 3)) {
+            const DrawVertex* corners[6];
+            for (int k = 0; k < 6; ++k) corners[k] = &vertices[indices[i + k]];
+            if (const std::optional<Copy> copy = asCopy(corners, textureWidth, textureHeight)) {
+                flush();
+                SDL_SetTextureColorMod(texture, copy->color.r, copy->color.g, copy->color.b);
+                SDL_SetTextureAlphaMod(texture, copy->color.a);
+                if (SDL_RenderCopyEx(renderer_, texture, &copy->source, &copy->target, 0, nullptr,
+                                      static_cast<SDL_RendererFlip>(copy->flip)) != 0)
+                    reportSdlError("copy refused");
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+                i += 3;  // both triangles
+                continue;
+            }
+        }
+        const DrawVertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
+        if (isLarge(a, b, c)) {
+            split(a, b, c, pieces_, 16);
+        } else {
+            pieces_.push_back(a);
+            pieces_.push_back(b);
+            pieces_.push_back(c);
+        }
+    }
+    flush();
+}
+
+void RenderBackend::submit(SDL_Texture* texture, const std::vector<DrawVertex>& vertices, const int* indices,
+                           std::uint32_t count) {
     if (count < 3) return;
     // SDL checks every vertex it is given on every call: hand it only the range this batch uses,
     // with the indices made relative to it.

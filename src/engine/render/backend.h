@@ -58,6 +58,7 @@ private:
     void dropUnusedTextures();
     void drawTriangles(SDL_Texture* texture, const std::vector<DrawVertex>& vertices, const int* indices,
                        std::uint32_t count);
+    void submit(SDL_Texture* texture, const std::vector<DrawVertex>& vertices, const int* indices, std::uint32_t count);
 
     struct CachedTexture {
         std::weak_ptr<const Texture> owner;
@@ -68,8 +69,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    bool software_ = false;  // SDL's own rasteriser draws (headless, or a window without a GPU)
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::vector<int> rebased_;
+    std::vector<DrawVertex> pieces_;  // a batch with its large triangles cut up (software renderer)
+    std::vector<int> pieceIndices_;
     std::vector<DrawVertex> labelVertices_;
     std::vector<int> labelIndices_;
 };

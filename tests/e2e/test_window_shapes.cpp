@@ -105,6 +105,26 @@ TEST_P(WindowShapeTest, TheWholeGameStaysInViewAndTheOverlaysCoverIt) {
     EXPECT_GE(overlay.center.y + overlay.extents.y, halfHeight);
 }
 
+TEST_P(WindowShapeTest, EveryTableFitsTheView) {
+    // Each table from the title, its cards and screen inside the view, then home again.
+    const char* tables[][2] = {{"Title/KlondikeButton", "Shell/Klondike"}, {"Title/PyramidButton", "Shell/Pyramid"},
+                               {"Title/ClockButton", "Shell/Clock"},       {"Title/MemoryButton", "Shell/Memory"},
+                               {"Title/PairsButton", "Shell/Pairs"},       {"Title/HighLowButton", "Shell/HighLow"}};
+    for (const auto& [button, screen] : tables) {
+        SCOPED_TRACE(screen);
+        tap(button);
+        ASSERT_TRUE(runtime->find(screen)->activeInHierarchy());
+        frames(60);  // deals that fly their cards in have landed
+        expectInView(screen);
+        expectInView("Cards");
+        engine::Input::current().keyEvent(engine::Key::Escape, true);
+        frame();
+        engine::Input::current().keyEvent(engine::Key::Escape, false);
+        frames(60);
+        ASSERT_TRUE(runtime->find("Title")->activeInHierarchy()) << "back on the title";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, WindowShapeTest,
                          ::testing::Values(Shape{1080, 1920}, Shape{1920, 1080}, Shape{1000, 1000}, Shape{1080, 2400},
                                            Shape{720, 1280}),

@@ -204,7 +204,7 @@ TEST(PyramidClockExecutable, PyramidOpensDrawsPairsByDragPausesAndGoesHome) {
     Played home = play("pyramid-home", homeScript, homeSeconds, 7);
     ASSERT_EQ(home.result.exitCode, 0) << home.result.err;
     ASSERT_EQ(home.shot.width, 1080);
-    EXPECT_TRUE(greenButtonAt(home.shot, {0, 20})) << "back on the title with its Pyramid button";
+    EXPECT_TRUE(greenButtonAt(home.shot, {-180, 20})) << "back on the title with its Pyramid button";
     EXPECT_EQ(whites(home.shot, kPile, 40, 60), 0) << "the table's cards have gone with it";
 }
 
@@ -232,7 +232,7 @@ TEST(PyramidClockExecutable, ClockOpensPlacesTheFaceUpCardByDragPausesAndGoesHom
     Played home = play("clock-home", homeScript, homeSeconds, 5);
     ASSERT_EQ(home.result.exitCode, 0) << home.result.err;
     ASSERT_EQ(home.shot.width, 1080);
-    EXPECT_TRUE(greenButtonAt(home.shot, {0, -120})) << "back on the title with its Clock button";
+    EXPECT_TRUE(greenButtonAt(home.shot, {-180, -120})) << "back on the title with its Clock button";
 }
 
 }  // namespace

@@ -91,11 +91,15 @@ def fade(scan_from=None, graphics=None, on_fade_out=None, on_fade_in=None, speed
 # turns these into the lists' contents (a patch generator appends its own to the boot scene's lists).
 lists = {k: [] for k in ["Title", "Main", "Hud", "Dialog", "Card", "GameType", "Help", "Klondike"]}
 
+# A button's label sits a little below the middle: the button art's lower rim is its shadow, so the
+# face the text belongs on is the part above it.
+LABEL_Y = -6
+
 def button(path, name, pos, label, on_click, list_name, image="buttons/button_green.png",
            size=(440, 132), font="Sans_48_Bold", active=True):
     lists[list_name].append(path + "/" + name)
     return node(name, [sprite(image, size=list(size), on_click=on_click)],
-                [node("Label", [text(label, font)], pos=[0, 4, -1])], pos=pos, active=active)
+                [node("Label", [text(label, font)], pos=[0, LABEL_Y, -1])], pos=pos, active=active)
 
 def icon_button(path, name, pos, icon, colour, on_click, list_name, active=True, diameter=120):
     lists[list_name].append(path + "/" + name)

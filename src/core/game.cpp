@@ -317,15 +317,20 @@ void Game::routeClicks() {
 
         engine::Camera* camera = m_2DCameraArray.empty() ? nullptr : m_2DCameraArray[0].m_Camera.get();
         std::size_t next = 0;
+        bool firstTouchJustPressed = false;
         for (CGame_Controller::CTouch& slot : controller->m_BaseTouch) {
             if (slot.m_PrevState != CGame_Controller::_STATE::Pressing &&
                 slot.m_PrevState != CGame_Controller::_STATE::Swiping)
                 continue;
             if (next >= controller->m_ClickedPosition.size()) break;
+            if (next == 0) firstTouchJustPressed = slot.m_PrevState == CGame_Controller::_STATE::Pressing;
             controller->m_ClickedPosition[next] = slot.m_vPosition;
             if (camera) controller->m_ConvertedPos[next] = camera->screenToWorldPoint(engine::Vec3(slot.m_vPosition, 0));
             ++next;
         }
+        // The copy into m_PreviousPositionConverted above predates this touch on its first frame.
+        m_PressFramePoint.reset();
+        if (firstTouchJustPressed && camera) m_PressFramePoint = controller->m_ConvertedPos[0];
 
         m_UIBlockerPressed = false;
         for (const auto& blocker : m_UIData.m_UIBlockers) {
@@ -350,12 +355,17 @@ void Game::routeClicks() {
     // No finger down: a release reaches the click roots once per released slot.
     for (CGame_Controller::CTouch& slot : controller->m_BaseTouch) {
         if (slot.m_PrevState != CGame_Controller::_STATE::Released) continue;
+        // A finger lifted on the frame after its press: no held frame copied its point, so the
+        // sprites would test the release against a point from before the press (or none) and the
+        // tap would lose its release. Its press frame's point stands in.
+        if (m_PressFramePoint) m_PreviousPositionConverted = *m_PressFramePoint;
         for (const auto& root : m_ProcessGenericClicks) {
             engine::SceneObject* object = root.get();
             if (object && object->activeInHierarchy()) sendClick(*object);
         }
         controller->m_Released = false;
     }
+    m_PressFramePoint.reset();
 }
 
 // ---- physics step ----------------------------------------------------------------------------------

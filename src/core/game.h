@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,10 @@ private:
 
     static inline engine::Ref<Game> m_Instance;
     unsigned m_ScreenChanges = 0;  // the screen size generation the checks were armed for
+    // The first touch's world point, kept from a frame that was that touch's first: a finger
+    // lifted on the very next frame has no later copy in m_PreviousPositionConverted, so its
+    // release is hit-tested here instead. Empty on every other frame.
+    std::optional<engine::Vec3> m_PressFramePoint;
 };
 
 using CUIData = Game::CUIData;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Writes tools/scenes/patches/settings.json: the five table backgrounds, the theme store, the sound
 # check, the redeal pacing and the consent component under Managers, the rows of the in-game
-# settings dialog (sound, card backs, backgrounds around the draw-three switch), and the title's
-# settings dialog with its gear button.
+# settings dialog (sound, card backs, backgrounds around the draw-three switch), the title's
+# settings dialog with its gear button, the rate-the-app prompt on the title and the product
+# settings its store pages come from.
 import json
 import os
 import sys
@@ -185,6 +186,52 @@ patches.append({"op": "addRoots", "objects": [title_settings]})
 gear = icon_button("Title", "SettingsButton", [420, 860, -2], "icons/settings.png", "grey",
                    [act(TS, "Enable")], "Title")
 patches.append({"op": "addChildren", "path": "Title", "objects": [gear]})
+
+# ---- rate-the-app prompt -----------------------------------------------------------------------
+# A child of the title that the title switches on each time it is shown (start-up and every return
+# from a table): its CStoreReview counts those appearances and hides the prompt's own object on all
+# but one in eleven. Being a child is not enough, since a hidden child stays hidden when its parent
+# comes back; so a plain behaviour on the title enables it from the title's own enable, after
+# CTitle has turned the title's click list back on. The review comes first on the prompt, so a
+# hidden prompt never runs the fade's enable list. While it is up the title's buttons are held off
+# through their click list, as the title settings dialog does.
+RP = "Title/RatePrompt"
+RATE_PANEL = (900, 780)
+
+
+def lines(string_id):
+    return english(string_id).replace("\\n", "|")
+
+
+rate_prompt = node("RatePrompt", [
+    {"type": "CStoreReview", "m_FadeArray": ref(RP, "CFadeGraphicsArray"), "m_OpenURLComp": ref(RP, "COpenURL"),
+     "m_GameComp": ref("Game", "Game"), "m_ShowOnCount": 10, "m_MajorCountReset": -30,
+     "m_PlayerPrefs": "ratePromptCount"},
+    # The store entries are filled from the product settings just before the link opens; this build's
+    # store is the Android one, so that entry is the one opened.
+    {"type": "COpenURL", "m_UrlData": [{"m_StoreId": "Google"}, {"m_StoreId": "Apple"}]},
+    dict(fade(scan_from=RP, on_fade_out=[act(RP, "Disable")], speed=5),
+         m_OnEnableMessages=[call("Lists/Title", "CGenericClickList", "Enable", "0")],
+         m_OnDisableMessages=[call("Lists/Title", "CGenericClickList", "Enable", "1")]),
+], [
+    node("Overlay", [sprite("panels/dark.png", size=[W, 2600], slice_=40, max_alpha=0.6)], pos=[0, 0, 0]),
+    node("Panel", [sprite("panels/dialog.png", size=list(RATE_PANEL), slice_=60)], pos=[0, 0, -1]),
+    node("Heading", [text(english("rateheading"), "Sans_96_Bold", INK)], pos=[0, 230, -2]),
+    node("Line", [text(lines("rateline"), "Sans_48_Regular", INK)], pos=[0, 100, -2]),
+    button(RP, "RateButton", [0, -90, -3], english("rate"), [
+        call(RP, "CStoreReview", "RateItClicked"), call(RP, "CStoreReview", "BuildAppStoreURL"),
+        call(RP, "COpenURL", "OpenURL"), call(RP, "CFadeGraphicsArray", "Fade", "off")], "Dialog", size=(560, 132)),
+    button(RP, "LaterButton", [0, -250, -3], english("later"), [call(RP, "CFadeGraphicsArray", "Fade", "off")],
+           "Dialog", image="buttons/button_blue.png", size=(560, 132)),
+], pos=[0, 0, -80], active=False)
+patches.append({"op": "addChildren", "path": "Title", "objects": [rate_prompt]})
+patches.append({"op": "addComponent", "path": "Title",
+                "component": {"type": "CBaseBehaviour", "m_OnEnableMessages": [act(RP, "Enable")]}})
+
+# The product the store pages name (the Apple id needs more than eight characters to be complete).
+patches.append({"op": "setFields", "path": "Game", "component": "Game", "fields": {
+    "m_ProductSettings": {"m_CompanyName": "Card Table Games", "m_ProductName": "Solitaire Collection",
+                          "m_PackageName": "org.cardtable.solitairecollection", "m_AppleAppStoreId": "1512345678"}}})
 
 patches.append({"op": "append", "path": "Lists/Title", "component": "CGenericClickList",
                 "field": "m_ProcessGenericClicks", "values": lists["Title"]})

@@ -1,9 +1,9 @@
 // The Klondike table in the boot scene, driven through its click areas with the headless stepper.
+#include "support/boot_scene.h"
+
 #include "cards/card.h"
 #include "cards/deck.h"
 #include "cards/klondike.h"
-#include "core/root_fixture.h"
-#include "engine/input.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
 #include "widgets/settings_controls.h"
@@ -14,60 +14,32 @@
 #include <algorithm>
 #include <string>
 
-#include "support/help_seen.h"
-
 namespace {
 
 using CardData = CDeckOfCards::CCardData;
 
-class KlondikeTableTest : public RootTest {
+class KlondikeTableTest : public BootSceneTest {
 protected:
+    KlondikeTableTest() : BootSceneTest({.tap = kQuickTapBriefSettle}) {}
     void SetUp() override {
-        RootTest::SetUp();
-        engine::Screen::setSize(1080, 1920);
-        markHelpPagesSeen(*prefs);
-        runtime->loadScene("boot");
-        frames(40);  // the title's click lists come back 0.25 s after it shows
+        BootSceneTest::SetUp();
         klondike = runtime->find("Shell/Klondike")->getComponent<CSolitaire>();
         deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
         ASSERT_TRUE(klondike && deck);
     }
 
-    // A tap at a world point.
-    void tapWorld(float x, float y) {
-        engine::Camera* view = runtime->find("Game/Camera")->getComponent<engine::Camera>();
-        const engine::Vec3 s = view->worldToScreenPoint({x, y, 0});
-        const engine::Vec2 screen{s.x, s.y};
-        engine::Input::current().fingerDown(0, screen);
-        frame();
-        engine::Input::current().fingerUp(0, screen);
-        frame();
-        frames(17);  // a button takes no second click within 0.25 s
-    }
     // A tap on the column slider's share of a value (4 to 9 over the track).
     void tapSlider(int value) {
-        const engine::Vec3 track = runtime->find("Shell/Klondike/ColumnSlider/Track")->transform().position();
+        const engine::Vec3 track = positionOf("Shell/Klondike/ColumnSlider/Track");
         const float share = 560.0f / 6.0f;
-        tapWorld(track.x - 280 + (static_cast<float>(value - 4) + 0.5f) * share, track.y);
-    }
-    void tapObject(const std::string& path, float dy = 0) {
-        engine::SceneObject* o = runtime->find(path);
-        ASSERT_TRUE(o) << path;
-        const engine::Vec3 p = o->transform().position();
-        tapWorld(p.x, p.y + dy);
+        tapAt({track.x - 280 + (static_cast<float>(value - 4) + 0.5f) * share, track.y, 0});
     }
     void openKlondike() {
-        tapObject("Title/KlondikeButton");
+        tap("Title/KlondikeButton");
         frames(20);
     }
     // Lets the running move finish.
     void settle(int count = 40) { frames(count); }
-
-    bool logged(const std::string& text) const {
-        for (const auto& line : engine::Console::captured())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
 
     void clearBoard() {
         for (auto& stack : klondike->m_Stacks) stack.m_Cards.clear();
@@ -92,7 +64,7 @@ protected:
 
 TEST_F(KlondikeTableTest, TheTitleOpensAFreshSevenColumnDeal) {
     openKlondike();
-    EXPECT_TRUE(runtime->find("Shell/Klondike")->activeInHierarchy());
+    EXPECT_TRUE(active("Shell/Klondike"));
     EXPECT_FALSE(runtime->find("Title")->activeSelf());
     EXPECT_EQ(klondike->ColumnCount(), 7);
     int inColumns = 0;
@@ -114,20 +86,20 @@ TEST_F(KlondikeTableTest, TheTitleOpensAFreshSevenColumnDeal) {
 TEST_F(KlondikeTableTest, StockTapsDrawThreeOrOneAndRecycleInOrder) {
     openKlondike();
     const auto before = klondike->m_Dealers.m_Cards;
-    tapObject("Shell/Klondike/Stock");
+    tap("Shell/Klondike/Stock");
     EXPECT_EQ(klondike->m_Dealers.m_Cards.size(), 21u);
     EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 3u);
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(klondike->m_DealtCardsUI[k]->object().activeSelf()) << k;
     EXPECT_EQ(klondike->m_Moves, 0) << "a draw is not a move";
 
-    while (!klondike->m_Dealers.m_Cards.empty()) tapObject("Shell/Klondike/Stock");
-    tapObject("Shell/Klondike/Stock");  // recycle
+    while (!klondike->m_Dealers.m_Cards.empty()) tap("Shell/Klondike/Stock");
+    tap("Shell/Klondike/Stock");  // recycle
     EXPECT_TRUE(logged("[ Move Cards From Dealt To Dealer Stack ]"));
     EXPECT_TRUE(klondike->m_Dealers.m_Cards == before);
     EXPECT_TRUE(klondike->m_Dealt.m_Cards.empty());
 
     prefs->setString("cardsToDeal", "0");
-    tapObject("Shell/Klondike/Stock");
+    tap("Shell/Klondike/Stock");
     EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 1u);
     EXPECT_TRUE(klondike->m_DealtCardsUI[0]->object().activeSelf());
     EXPECT_FALSE(klondike->m_DealtCardsUI[1]->object().activeSelf());
@@ -139,7 +111,7 @@ TEST_F(KlondikeTableTest, ARefusedColumnTapJigglesTheTopCard) {
     clearBoard();
     place(0, 2, CDeckOfCards::_Symbol::Club);
     place(1, 5, CDeckOfCards::_Symbol::Heart);
-    tapObject("Shell/Klondike/Column0", -20);
+    tap("Shell/Klondike/Column0", -20);
     CCard* two = klondike->m_Columns[0].m_Cards.back().m_Card.get();
     EXPECT_TRUE(two->m_Animating) << "the refused card jiggles";
     EXPECT_EQ(klondike->m_Moves, 0);
@@ -165,7 +137,7 @@ TEST_F(KlondikeTableTest, TheLastMoveShowsTheCompletionDialogAndRedealStartsAgai
     klondike->ResetColumnsStacks();
     frame();
 
-    tapObject("Shell/Klondike/Column0", -20);
+    tap("Shell/Klondike/Column0", -20);
     EXPECT_EQ(klondike->m_Moves, 1);
     EXPECT_TRUE(logged("[ We Can Move Card From Column To Top Row ]"));
     EXPECT_TRUE(logged("[ Card Allowed To Be Passed Up ]"));
@@ -183,7 +155,7 @@ TEST_F(KlondikeTableTest, TheLastMoveShowsTheCompletionDialogAndRedealStartsAgai
     frames(130);
     EXPECT_EQ(klondike->m_TimeValueLabel->DefaultText(), time);
 
-    tapObject("Shell/WonDialog/RedealButton");
+    tap("Shell/WonDialog/RedealButton");
     frames(30);
     EXPECT_FALSE(won->activeSelf()) << "the dialog fades away";
     EXPECT_FALSE(klondike->m_Gameover);
@@ -214,17 +186,17 @@ namespace {
 TEST_F(KlondikeTableTest, TheSettingsDialogSwitchesToDrawingOneAndHoldsTheClock) {
     openKlondike();
     EXPECT_EQ(prefs->getString("cardsToDeal", ""), "1") << "three cards a draw unless the player chooses one";
-    tapObject("Shell/HUD/SettingsButton");
-    ASSERT_TRUE(runtime->find("Shell/SettingsDialog")->activeInHierarchy());
+    tap("Shell/HUD/SettingsButton");
+    ASSERT_TRUE(active("Shell/SettingsDialog"));
     const float stood = klondike->m_GameTime;
-    tapObject("Shell/SettingsDialog/DrawMode/Toggle/Track");
+    tap("Shell/SettingsDialog/DrawMode/Toggle/Track");
     EXPECT_EQ(prefs->getString("cardsToDeal", ""), "0");
     EXPECT_FLOAT_EQ(klondike->m_GameTime, stood) << "the clock stands while the settings are up";
-    tapObject("Shell/SettingsDialog/DoneButton");
+    tap("Shell/SettingsDialog/DoneButton");
     frames(20);
     EXPECT_FALSE(runtime->find("Shell/SettingsDialog")->activeSelf());
     frames(20);
-    tapObject("Shell/Klondike/Stock");
+    tap("Shell/Klondike/Stock");
     EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 1u);
     EXPECT_GT(klondike->m_GameTime, stood);
 }

@@ -2,14 +2,13 @@
 // way home. Once through the executable with a scripted input file, once in process with the
 // headless stepper where the deal can be read and the taps aimed at it.
 #include "run_game.h"
+#include "support/boot_scene.h"
 #include "support/help_seen.h"
 
 #include "cards/card.h"
 #include "cards/klondike.h"
-#include "core/root_fixture.h"
 #include "engine/image.h"
 #include "engine/input.h"
-#include "engine/random.h"
 #include "engine/render/backend.h"
 #include "engine/render_system.h"
 
@@ -78,40 +77,13 @@ TEST(KlondikeExecutable, TitleToATableAndBackByScriptedTaps) {
 
 // ---- in process --------------------------------------------------------------------------------
 
-class KlondikeRoadTest : public RootTest {
+class KlondikeRoadTest : public BootSceneTest {
 protected:
+    KlondikeRoadTest() : BootSceneTest({.seed = 20261227, .tap = kQuickTapBriefSettle}) {}
     void SetUp() override {
-        RootTest::SetUp();
-        engine::Screen::setSize(1080, 1920);
-        markHelpPagesSeen(*prefs);
-        runtime->loadScene("boot");
-        frames(40);
-        // The root seeds the generator from the clock when it starts; a fixed seed from here on
-        // makes the deal repeatable.
-        engine::Random::shared().seed(20261227);
+        BootSceneTest::SetUp();
         klondike = runtime->find("Shell/Klondike")->getComponent<CSolitaire>();
-        camera2d = runtime->find("Game/Camera")->getComponent<engine::Camera>();
     }
-    void tapAt(engine::Vec3 world) {
-        const engine::Vec3 s = camera2d->worldToScreenPoint(world);
-        engine::Input::current().fingerDown(0, {s.x, s.y});
-        frame();
-        engine::Input::current().fingerUp(0, {s.x, s.y});
-        frames(18);
-    }
-    void tap(const std::string& path, float dy = 0) {
-        engine::SceneObject* o = runtime->find(path);
-        ASSERT_TRUE(o) << path;
-        engine::Vec3 p = o->transform().position();
-        p.y += dy;
-        tapAt(p);
-    }
-    bool logged(const std::string& text) const {
-        for (const auto& line : engine::Console::captured())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    bool active(const std::string& path) { return runtime->find(path)->activeInHierarchy(); }
     // Renderers the camera drew in a frame rendered now.
     std::size_t drawn() {
         render->render(*runtime);
@@ -119,7 +91,6 @@ protected:
     }
 
     CSolitaire* klondike = nullptr;
-    engine::Camera* camera2d = nullptr;
 };
 
 TEST_F(KlondikeRoadTest, OpenDrawPlayAnAcePauseResumeAndGoHome) {
@@ -187,9 +158,7 @@ TEST_F(KlondikeRoadTest, OpenDrawPlayAnAcePauseResumeAndGoHome) {
 TEST_F(KlondikeRoadTest, TheBackKeyLeavesTheTableForTheTitle) {
     tap("Title/KlondikeButton");
     ASSERT_TRUE(active("Shell/Klondike"));
-    engine::Input::current().keyEvent(engine::Key::Escape, true);
-    frame();
-    engine::Input::current().keyEvent(engine::Key::Escape, false);
+    pressBack();
     frames(30);
     EXPECT_TRUE(active("Title"));
     EXPECT_FALSE(active("Shell"));
@@ -234,9 +203,7 @@ protected:
     }
     // The pixel under a world point (the camera shows 1080 x 1920 units on 1080 x 1920 pixels).
     static std::array<int, 3> at(const engine::Image& img, float x, float y) {
-        const int px = static_cast<int>(x + 540), py = static_cast<int>(960 - y);
-        const auto* p = &img.rgba[static_cast<std::size_t>((py * img.width + px) * 4)];
-        return {p[0], p[1], p[2]};
+        return pixel(img, static_cast<int>(x + 540), static_cast<int>(960 - y));
     }
 
     std::unique_ptr<engine::RenderBackend> backend;
@@ -256,7 +223,7 @@ TEST_F(KlondikeScreensTest, TitleDealsAndTheCompletionDialog) {
     const auto face = at(deal7, top.x + 30, top.y);
     EXPECT_GT(face[0] + face[1] + face[2], 600) << "a face-up card is white";
 
-    const engine::Vec3 track = runtime->find("Shell/Klondike/ColumnSlider/Track")->transform().position();
+    const engine::Vec3 track = positionOf("Shell/Klondike/ColumnSlider/Track");
     tapAt({track.x + 270, track.y, 0});
     frames(30);
     ASSERT_EQ(klondike->ColumnCount(), 9);

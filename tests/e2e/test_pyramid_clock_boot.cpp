@@ -1,15 +1,13 @@
 // The Pyramid and Clock tables of the boot scene, opened from the title and played in process with
 // the headless stepper: presses, holds and drags go through the real click areas and the card
 // dispatcher; set-up boards lead to the end-of-game dialogs and their buttons.
-#include "support/help_seen.h"
+#include "support/boot_scene.h"
 
 #include "cards/card.h"
 #include "cards/clock.h"
 #include "cards/pyramid.h"
 #include "core/click_lists.h"
-#include "core/root_fixture.h"
 #include "engine/input.h"
-#include "engine/random.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
 #include "shell/game_manager.h"
@@ -25,48 +23,19 @@ namespace {
 using CardData = CDeckOfCards::CCardData;
 using Suit = CDeckOfCards::_Symbol;
 
-class PyramidClockRoadTest : public RootTest {
+class PyramidClockRoadTest : public BootSceneTest {
 protected:
+    PyramidClockRoadTest() : BootSceneTest({.seed = 20261227, .tap = kHeldTap}) {}
     void SetUp() override {
-        RootTest::SetUp();
-        engine::Screen::setSize(1080, 1920);
-        markHelpPagesSeen(*prefs);
-        runtime->loadScene("boot");
-        frames(40);
-        engine::Random::shared().seed(20261227);
-        camera2d = runtime->find("Game/Camera")->getComponent<engine::Camera>();
+        BootSceneTest::SetUp();
         deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
         pyramid = runtime->find("Shell/Pyramid")->getComponent<CPyramidSolitaire>();
         clock = runtime->find("Shell/Clock")->getComponent<CClockSolitaire>();
     }
 
-    engine::Vec2 screenOf(engine::Vec3 world) const {
-        const engine::Vec3 s = camera2d->worldToScreenPoint(world);
-        return {s.x, s.y};
-    }
-    void down(engine::Vec3 world) {
-        engine::Input::current().fingerDown(0, screenOf(world));
-        frame();
-    }
-    void moveTo(engine::Vec3 world) {
-        engine::Input::current().fingerMove(0, screenOf(world));
-        frame();
-    }
-    void up(engine::Vec3 world) {
-        engine::Input::current().fingerUp(0, screenOf(world));
-        frames(3);
-    }
-    // A press held for a few frames, as a finger's tap lasts.
-    void tapAt(engine::Vec3 world, int held = 4) {
-        down(world);
-        frames(held);
-        up(world);
-        frames(16);
-    }
-    void tap(const std::string& path) { tapAt(at(path)); }
     // Press, hold until the card follows, move over in steps and lift there.
     void drag(engine::Vec3 from, engine::Vec3 to, float hold = 0.3f) {
-        down(from);
+        press(from);
         for (int i = 0; i < static_cast<int>(hold * 64); ++i) moveTo({from.x, from.y + static_cast<float>(i % 2), 0});
         const int steps = 8;
         for (int i = 1; i <= steps; ++i) {
@@ -76,32 +45,17 @@ protected:
         frames(2);
     }
 
-    engine::Vec3 at(const std::string& path) const {
-        engine::SceneObject* o = runtime->find(path);
-        EXPECT_TRUE(o) << path;
-        return o ? o->transform().position() : engine::Vec3{};
-    }
-    bool active(const std::string& path) const {
-        engine::SceneObject* o = runtime->find(path);
-        return o && o->activeInHierarchy();
-    }
     bool listOn(const std::string& path) const {
         return runtime->find(path)->getComponent<CGenericClickList>()->m_Enable;
     }
     static std::string text(const engine::Ref<CBaseBitmapFont>& label) {
         return label ? label->m_Settings.m_UnmodifiedText : "";
     }
-    bool logged(const std::string& line) const {
-        for (const auto& l : engine::Console::captured())
-            if (l.find(line) != std::string::npos) return true;
-        return false;
-    }
     void open(const char* button) {
         tap(std::string("Title/") + button);
         frames(40);  // the deal, the show delay and the click areas' start-up guard
     }
 
-    engine::Camera* camera2d = nullptr;
     CDeckOfCards* deck = nullptr;
     CPyramidSolitaire* pyramid = nullptr;
     CClockSolitaire* clock = nullptr;
@@ -113,9 +67,7 @@ TEST_F(PyramidClockRoadTest, TheBackKeyLeavesEitherTableForTheTitle) {
     for (const char* button : {"ClockButton", "PyramidButton"}) {
         open(button);
         ASSERT_TRUE(active("Shell"));
-        engine::Input::current().keyEvent(engine::Key::Escape, true);
-        frame();
-        engine::Input::current().keyEvent(engine::Key::Escape, false);
+        pressBack();
         frames(60);
         EXPECT_TRUE(active("Title")) << button;
         EXPECT_FALSE(active("Shell")) << button;
@@ -161,7 +113,7 @@ protected:
         pyramid->m_Pile = {partner};
         pyramid->m_Dealt.clear();
         pyramid->m_Pairs.clear();
-        const engine::Vec3 place = at("Shell/Pyramid/Position0");
+        const engine::Vec3 place = positionOf("Shell/Pyramid/Position0");
         apex.m_Card->ResetCardPositions({place.x, place.y, place.z - 0.5f}, 0);
         apex.m_Card->ShowCardFaceUp();
         apex.m_Card->Show();
@@ -172,8 +124,8 @@ protected:
     }
     void pairTheLastTwo() {
         lastPair();
-        drag(at("Shell/Pyramid/Pile"), at("Shell/Pyramid/Position0"));
-        up(at("Shell/Pyramid/Position0"));
+        drag(positionOf("Shell/Pyramid/Pile"), positionOf("Shell/Pyramid/Position0"));
+        lift(positionOf("Shell/Pyramid/Position0"));
         frames(60);  // the pair's move to the paired heap, then the end test
     }
 };
@@ -187,7 +139,7 @@ TEST_F(PyramidRoadTest, TitleButtonOpensTheTableThatDrawsAndPairsByDrag) {
     EXPECT_EQ(CGameManager::Instance()->m_State, CGameManager::_State::InGame);
     for (int i = 0; i < 28; ++i) {
         const engine::Vec3 card = pyramid->m_Stacks[i].m_CardData.m_Card->transform().position();
-        const engine::Vec3 place = at("Shell/Pyramid/Position" + std::to_string(i));
+        const engine::Vec3 place = positionOf("Shell/Pyramid/Position" + std::to_string(i));
         EXPECT_NEAR(card.x, place.x, 0.01f) << i;
         EXPECT_NEAR(card.y, place.y, 0.01f) << i;
     }
@@ -215,14 +167,14 @@ TEST_F(PyramidRoadTest, TitleButtonOpensTheTableThatDrawsAndPairsByDrag) {
     ASSERT_GE(target, 0) << "this seed leaves a partner for a bottom-row card in the pile";
     const CardData bottom = pyramid->m_Stacks[target].m_CardData;
     const CardData dragged = pileTop(13 - bottom.m_Value);
-    const engine::Vec3 place = at("Shell/Pyramid/Position" + std::to_string(target));
-    drag(at("Shell/Pyramid/Pile"), place);
+    const engine::Vec3 place = positionOf("Shell/Pyramid/Position" + std::to_string(target));
+    drag(positionOf("Shell/Pyramid/Pile"), place);
     EXPECT_TRUE(active("Shell/Pyramid/Glow")) << "the glow marks the partner under the finger";
-    const engine::Vec3 glow = at("Shell/Pyramid/Glow");
+    const engine::Vec3 glow = positionOf("Shell/Pyramid/Glow");
     EXPECT_NEAR(glow.x, place.x, 0.01f);
     EXPECT_NEAR(glow.y, place.y, 0.01f);
     EXPECT_GT(dragged.m_Card->transform().position().y, place.y + 50) << "the dragged card rides above the finger";
-    up(place);
+    lift(place);
     ASSERT_EQ(pyramid->m_Pairs.size(), 2u);
     EXPECT_EQ(pyramid->m_Pairs[0], bottom);
     EXPECT_EQ(pyramid->m_Pairs[1], dragged);
@@ -230,7 +182,7 @@ TEST_F(PyramidRoadTest, TitleButtonOpensTheTableThatDrawsAndPairsByDrag) {
     EXPECT_FALSE(active("Shell/Pyramid/Glow"));
     frames(60);
     EXPECT_EQ(text(pyramid->m_ScoreValueLabel), "00013");
-    const engine::Vec3 paired = at("Shell/Pyramid/Paired");
+    const engine::Vec3 paired = positionOf("Shell/Pyramid/Paired");
     EXPECT_NEAR(bottom.m_Card->transform().position().x, paired.x, 0.5f) << "the pair lies on the paired heap";
 
     // Pause stops the clock and the heaps; resume lets them go on.
@@ -297,7 +249,7 @@ TEST_F(PyramidRoadTest, TheLastPairShowsTheCompletionDialogWhoseButtonsRedealOrG
 
 class ClockRoadTest : public PyramidClockRoadTest {
 protected:
-    engine::Vec3 stackAt(int i) const { return at("Shell/Clock/Stack" + std::to_string(i)); }
+    engine::Vec3 stackAt(int i) const { return positionOf("Shell/Clock/Stack" + std::to_string(i)); }
     // The one face-up card on the table (value 0 when there is none).
     CardData faceUp() const {
         for (const auto& stack : clock->m_Stacks)
@@ -308,7 +260,7 @@ protected:
     }
     void place(const CardData& card, int stack) {
         drag(card.m_Card->transform().position(), stackAt(stack));
-        up(stackAt(stack));
+        lift(stackAt(stack));
         frames(50);  // the next card's flip
     }
     // Every stack but the Kings' full (stack 6 one short when `full` is false), three Kings in, and
@@ -355,7 +307,7 @@ TEST_F(ClockRoadTest, TitleButtonOpensTheDialAndADragPlacesTheFaceUpCard) {
     // Over its stack the highlight shows; lifted there it goes under the stack.
     drag(card.m_Card->transform().position(), stackAt(destination));
     EXPECT_TRUE(active("Shell/Clock/Highlight"));
-    up(stackAt(destination));
+    lift(stackAt(destination));
     frames(50);
     EXPECT_EQ(clock->m_Moves, 1);
     EXPECT_EQ(text(clock->m_MovesValueLabel), "0001");

@@ -1,14 +1,11 @@
 // The game in windows of several shapes: the cameras keep the whole designed screen in view, so
 // the title and a Klondike deal are never cut off; the HUD band sits at the top edge of the view;
 // a dialog's dimming overlay covers the whole window.
-#include "support/help_seen.h"
+#include "support/boot_scene.h"
 
 #include "cards/klondike.h"
 #include "core/game.h"
-#include "core/root_fixture.h"
 #include "engine/components.h"
-#include "engine/input.h"
-#include "engine/random.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +17,14 @@ struct Shape {
     int width, height;
 };
 
-class WindowShapeTest : public RootTest, public ::testing::WithParamInterface<Shape> {
+class WindowShapeTest : public BootSceneTest, public ::testing::WithParamInterface<Shape> {
 protected:
+    WindowShapeTest() : BootSceneTest({.width = GetParam().width, .height = GetParam().height, .seed = 20261227}) {}
     void SetUp() override {
-        RootTest::SetUp();
-        engine::Screen::setSize(GetParam().width, GetParam().height);
-        markHelpPagesSeen(*prefs);
-        runtime->loadScene("boot");
-        frames(40);
-        engine::Random::shared().seed(20261227);
-        camera2d = runtime->find("Game/Camera")->getComponent<engine::Camera>();
+        BootSceneTest::SetUp();
         const CUIData& ui = Game::Instance()->m_UIData;
         halfWidth = ui.m_CalcPixelWidth / 2;
         halfHeight = camera2d->orthographicSize;
-    }
-    void tap(const std::string& path) {
-        engine::SceneObject* o = runtime->find(path);
-        ASSERT_TRUE(o) << path;
-        const engine::Vec3 s = camera2d->worldToScreenPoint(o->transform().position());
-        ASSERT_GE(s.x, 0);
-        ASSERT_GE(s.y, 0);
-        engine::Input::current().fingerDown(0, {s.x, s.y});
-        frame();
-        engine::Input::current().fingerUp(0, {s.x, s.y});
-        frames(30);
     }
     // Every drawn thing under the object lies inside the view (the HUD's band reaches a few units
     // past the top edge on purpose, to hide its rounded top corners).
@@ -73,7 +54,6 @@ protected:
         return renderers.empty() ? engine::Bounds{} : renderers.front()->bounds();
     }
 
-    engine::Camera* camera2d = nullptr;
     float halfWidth = 0, halfHeight = 0;
 };
 
@@ -84,7 +64,7 @@ TEST_P(WindowShapeTest, TheWholeGameStaysInViewAndTheOverlaysCoverIt) {
     expectInView("Title");
 
     tap("Title/KlondikeButton");
-    ASSERT_TRUE(runtime->find("Shell/Klondike")->activeInHierarchy());
+    ASSERT_TRUE(active("Shell/Klondike"));
     expectInView("Cards");
     expectInView("Shell/Klondike");
     expectInView("Shell/HUD");
@@ -97,7 +77,7 @@ TEST_P(WindowShapeTest, TheWholeGameStaysInViewAndTheOverlaysCoverIt) {
     EXPECT_LT(score, halfHeight);
 
     tap("Shell/HUD/PauseButton");
-    ASSERT_TRUE(runtime->find("Shell/PauseDialog")->activeInHierarchy());
+    ASSERT_TRUE(active("Shell/PauseDialog"));
     const engine::Bounds overlay = boundsOf("Shell/PauseDialog/Overlay");
     EXPECT_LE(overlay.center.x - overlay.extents.x, -halfWidth);
     EXPECT_GE(overlay.center.x + overlay.extents.x, halfWidth);
@@ -113,15 +93,13 @@ TEST_P(WindowShapeTest, EveryTableFitsTheView) {
     for (const auto& [button, screen] : tables) {
         SCOPED_TRACE(screen);
         tap(button);
-        ASSERT_TRUE(runtime->find(screen)->activeInHierarchy());
+        ASSERT_TRUE(active(screen));
         frames(60);  // deals that fly their cards in have landed
         expectInView(screen);
         expectInView("Cards");
-        engine::Input::current().keyEvent(engine::Key::Escape, true);
-        frame();
-        engine::Input::current().keyEvent(engine::Key::Escape, false);
+        pressBack();
         frames(60);
-        ASSERT_TRUE(runtime->find("Title")->activeInHierarchy()) << "back on the title";
+        ASSERT_TRUE(active("Title")) << "back on the title";
     }
 }
 

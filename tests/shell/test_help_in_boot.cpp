@@ -1,33 +1,13 @@
 // The rules page greets a new player when a table first opens, goes on its OK button, and stays
 // away after that, also in a later run.
-#include "core/root_fixture.h"
-
-#include "engine/components.h"
-#include "engine/input.h"
-#include "engine/screen.h"
+#include "support/boot_scene.h"
 
 namespace {
 
-class HelpInBootTest : public RootTest {
+// A new player: the help pages are not marked as seen.
+class HelpInBootTest : public BootSceneTest {
 protected:
-    void SetUp() override {
-        RootTest::SetUp();
-        engine::Screen::setSize(1080, 1920);
-    }
-    void boot() {
-        runtime->loadScene("boot");
-        frames(40);
-    }
-    void tap(const std::string& path) {
-        engine::SceneObject* o = runtime->find(path);
-        ASSERT_TRUE(o) << path;
-        engine::Camera* view = runtime->find("Game/Camera")->getComponent<engine::Camera>();
-        const engine::Vec3 s = view->worldToScreenPoint(o->transform().position());
-        engine::Input::current().fingerDown(0, {s.x, s.y});
-        frame();
-        engine::Input::current().fingerUp(0, {s.x, s.y});
-        frames(30);
-    }
+    HelpInBootTest() : BootSceneTest({.helpPagesSeen = false, .bootInSetUp = false}) {}
     bool pageUp() { return runtime->find("Shell/solitaireHelp")->activeSelf(); }
 };
 
@@ -44,7 +24,7 @@ TEST_F(HelpInBootTest, TheKlondikeRulesShowOnceAndCloseOnOk) {
     boot();
     tap("Title/KlondikeButton");
     EXPECT_FALSE(pageUp());
-    EXPECT_TRUE(runtime->find("Shell/Klondike")->activeInHierarchy());
+    EXPECT_TRUE(active("Shell/Klondike"));
 }
 
 }  // namespace

@@ -2,14 +2,11 @@
 // return from a table), stays hidden on ten and comes up on the eleventh, holds the title's buttons
 // off while it is up, and after the player rated it never comes back. Links are recorded, never
 // opened.
-#include "support/help_seen.h"
+#include "support/boot_scene.h"
 
 #include "core/click_lists.h"
-#include "core/root_fixture.h"
 #include "engine/image.h"
-#include "engine/input.h"
 #include "engine/links.h"
-#include "engine/render/backend.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +21,11 @@ constexpr int kHeight = 480;
 const char* const kKey = "ratePromptCount";
 const char* const kPrompt = "Title/RatePrompt";
 
-class RatePromptInBootTest : public RootTest {
+class RatePromptInBootTest : public BootSceneTest {
 protected:
+    RatePromptInBootTest() : BootSceneTest({.width = kWidth, .height = kHeight, .bootInSetUp = false}) {}
     void SetUp() override {
-        RootTest::SetUp();
-        engine::Screen::setSize(kWidth, kHeight);
-        markHelpPagesSeen(*prefs);
+        BootSceneTest::SetUp();
         engine::setLinkOpenerForTests([this](std::string_view url) {
             links.emplace_back(url);
             return true;
@@ -37,32 +33,7 @@ protected:
     }
     void TearDown() override {
         engine::setLinkOpenerForTests({});
-        RootTest::TearDown();
-    }
-    void boot() {
-        runtime->loadScene("boot");
-        frames(40);
-    }
-    engine::Vec3 onScreen(const engine::Vec3& world) {
-        engine::Camera* view = runtime->find("Game/Camera")->getComponent<engine::Camera>();
-        return view->worldToScreenPoint(world);
-    }
-    void tapAt(const engine::Vec3& world) {
-        const engine::Vec3 s = onScreen(world);
-        engine::Input::current().fingerDown(0, {s.x, s.y});
-        frame();
-        engine::Input::current().fingerUp(0, {s.x, s.y});
-        frames(30);
-    }
-    void tap(const std::string& path) {
-        engine::SceneObject* o = runtime->find(path);
-        ASSERT_TRUE(o) << path;
-        ASSERT_TRUE(o->activeInHierarchy()) << path;
-        tapAt(o->transform().position());
-    }
-    bool active(const std::string& path) {
-        engine::SceneObject* o = runtime->find(path);
-        return o && o->activeInHierarchy();
+        BootSceneTest::TearDown();
     }
     bool promptShown() { return active(kPrompt); }
     std::string counter() { return prefs->getString(kKey, "(none)"); }
@@ -81,18 +52,10 @@ protected:
     // Brightness of the screen at a world point, away from every title button: the prompt's white
     // panel when it is drawn, the dark title background otherwise.
     int brightnessAt(const engine::Vec3& world) {
-        frames(2);
-        auto backend = engine::RenderBackend::createHeadless(kWidth, kHeight);
-        EXPECT_TRUE(backend);
-        if (!backend) return -1;
-        engine::RenderSystem system(backend.get());
-        system.render(*runtime);
-        const engine::Image image = backend->readPixels();
-        const engine::Vec3 s = onScreen(world);
-        const int x = static_cast<int>(s.x), y = kHeight - 1 - static_cast<int>(s.y);
-        const std::size_t at =
-            (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
-        return std::min({image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]});
+        const engine::Image image = screenshot();
+        if (image.empty()) return -1;
+        const auto [r, g, b] = pixelAt(image, world);
+        return std::min({r, g, b});
     }
 
     std::vector<std::string> links;
@@ -109,7 +72,7 @@ TEST_F(RatePromptInBootTest, HiddenOnTenTitlesShownOnTheEleventhWithTheTitleButt
 
     // Where the Rate button would be, the hidden prompt takes nothing: the tap reaches the Clock
     // button beneath it.
-    tapAt(runtime->find("Title/RatePrompt/RateButton")->transform().position());
+    tapAt(positionOf("Title/RatePrompt/RateButton"));
     EXPECT_TRUE(links.empty());
     EXPECT_EQ(counter(), "1");
     ASSERT_TRUE(active("Shell/Clock")) << "the title's buttons take taps while the prompt is hidden";
@@ -130,8 +93,8 @@ TEST_F(RatePromptInBootTest, HiddenOnTenTitlesShownOnTheEleventhWithTheTitleButt
 
     frames(30);  // past the title's own delayed turn-on of its list
     EXPECT_FALSE(runtime->find("Lists/Title")->getComponent<CGenericClickList>()->m_Enable);
-    tapAt(runtime->find("Title/KlondikeButton")->transform().position());
-    tapAt(runtime->find("Title/SettingsButton")->transform().position());
+    tapAt(positionOf("Title/KlondikeButton"));
+    tapAt(positionOf("Title/SettingsButton"));
     EXPECT_FALSE(active("Shell/Klondike")) << "title buttons are held off under the prompt";
     EXPECT_FALSE(active("TitleSettings"));
     EXPECT_TRUE(promptShown());
@@ -154,10 +117,7 @@ TEST_F(RatePromptInBootTest, RatingOpensTheStorePageAndThePromptNeverReturns) {
     EXPECT_EQ(links,
               std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.cardtable.solitairecollection"})
         << "this build's store page, from the product settings";
-    EXPECT_EQ(engine::Console::captured().end(),
-              std::find_if(engine::Console::captured().begin(), engine::Console::captured().end(),
-                           [](const std::string& line) { return line.find("Incomplete Apple") != std::string::npos; }))
-        << "the product settings carry a complete Apple store id";
+    EXPECT_FALSE(logged("Incomplete Apple")) << "the product settings carry a complete Apple store id";
     EXPECT_FALSE(runtime->find(kPrompt)->activeSelf()) << "rating closes the prompt";
     tap("Title/KlondikeButton");
     EXPECT_TRUE(active("Shell/Klondike")) << "the title's buttons are back";

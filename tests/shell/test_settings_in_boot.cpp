@@ -2,23 +2,21 @@
 // its settings dialog, whose sound switch, card backs and background previews change the stored
 // choices and what is drawn; the in-game dialog does the same over a table; every fifth redeal
 // asks for an advert. Then two runs of the executable with one data folder: the choices come back.
-#include "support/run_game.h"
+#include "support/boot_scene.h"
 #include "support/help_seen.h"
+#include "support/run_game.h"
 
 #include "cards/card.h"
 #include "cards/deck.h"
-#include "core/root_fixture.h"
 #include "engine/components.h"
 #include "engine/image.h"
-#include "engine/input.h"
 #include "engine/message.h"
-#include "engine/render/backend.h"
-#include "engine/screen.h"
 #include "graphics/sprite.h"
 #include "platform/consent_standin.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,56 +29,14 @@ namespace {
 constexpr int kWidth = 270;  // a quarter of the 1080 x 1920 design
 constexpr int kHeight = 480;
 
-class SettingsInBootTest : public RootTest {
+class SettingsInBootTest : public BootSceneTest {
 protected:
-    void SetUp() override {
-        RootTest::SetUp();
-        engine::Screen::setSize(kWidth, kHeight);
-        markHelpPagesSeen(*prefs);
-        runtime->loadScene("boot");
-        frames(40);
-    }
-    void tap(const std::string& path) {
-        engine::SceneObject* o = runtime->find(path);
-        ASSERT_TRUE(o) << path;
-        ASSERT_TRUE(o->activeInHierarchy()) << path;
-        engine::Camera* view = runtime->find("Game/Camera")->getComponent<engine::Camera>();
-        const engine::Vec3 s = view->worldToScreenPoint(o->transform().position());
-        engine::Input::current().fingerDown(0, {s.x, s.y});
-        frame();
-        engine::Input::current().fingerUp(0, {s.x, s.y});
-        frames(30);
-    }
-    bool active(const std::string& path) {
-        engine::SceneObject* o = runtime->find(path);
-        return o && o->activeInHierarchy();
-    }
+    SettingsInBootTest() : BootSceneTest({.width = kWidth, .height = kHeight}) {}
     std::string shownBackgrounds() {
         std::string s;
         for (const char* name : {"Default", "Light", "Dark", "Metaballs", "Space"})
             s += active(std::string("Backgrounds/") + name) ? '1' : '0';
         return s;
-    }
-    int logged(const std::string& text) const {
-        int n = 0;
-        for (const auto& line : engine::Console::captured())
-            if (line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    engine::Image screenshot() {
-        frames(2);
-        auto backend = engine::RenderBackend::createHeadless(kWidth, kHeight);
-        EXPECT_TRUE(backend);
-        if (!backend) return {};
-        engine::RenderSystem system(backend.get());
-        system.render(*runtime);
-        return backend->readPixels();
-    }
-    // The colour at a screen pixel counted from the top left.
-    static std::tuple<int, int, int> pixel(const engine::Image& image, int x, int y) {
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                static_cast<std::size_t>(x)) * 4;
-        return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
     }
     // A resting switch's knob is drawn in front of its track (nearer is more negative z).
     bool knobInFront(const std::string& toggle) {
@@ -88,7 +44,7 @@ protected:
                runtime->find(toggle + "/Track")->transform().position().z;
     }
     // The bottom band below the dialogs' panels, where only the background shows.
-    static std::tuple<int, int, int> backgroundPixel(const engine::Image& image) {
+    static std::array<int, 3> backgroundPixel(const engine::Image& image) {
         return pixel(image, kWidth / 10, kHeight - 6);
     }
 };
@@ -118,7 +74,7 @@ TEST_F(SettingsInBootTest, TitleSettingsChangeTheStoredChoicesAndTheScreen) {
     EXPECT_EQ(prefs->getString("audioenabled", ""), "0");
     EXPECT_TRUE(active("TitleSettings/Sound/IconOff"));
     EXPECT_FALSE(active("TitleSettings/Sound/IconOn"));
-    EXPECT_GE(logged("Volume: 0"), 1);
+    EXPECT_GE(loggedCount("Volume: 0"), 1);
 
     // The consent button follows the consent component on every step.
     runtime->find("Managers/Consent")->getComponent<GDPRConsent>()->m_IsConsentRequried = true;
@@ -179,13 +135,13 @@ TEST_F(SettingsInBootTest, EveryFifthRedealOfAnyTableAsksForAnAdvert) {
     ASSERT_TRUE(active("Shell/Pyramid"));
     engine::sendMessage(*runtime->find("Shell/Pyramid"), "RedealCards");
     frames(30);
-    EXPECT_EQ(logged(line), 0) << "four redeals so far";
+    EXPECT_EQ(loggedCount(line), 0) << "four redeals so far";
     engine::sendMessage(*runtime->find("Shell/Pyramid"), "RedealCards");
     frames(5);
-    EXPECT_EQ(logged(line), 1);
+    EXPECT_EQ(loggedCount(line), 1);
     for (int i = 0; i < 4; ++i) engine::sendMessage(*runtime->find("Shell/Pyramid"), "RedealCards");
     frames(5);
-    EXPECT_EQ(logged(line), 1) << "counting starts again after the advert";
+    EXPECT_EQ(loggedCount(line), 1) << "counting starts again after the advert";
 }
 
 // ---- two runs of the executable ------------------------------------------------------------------

@@ -20,6 +20,14 @@ std::optional<Image> Image::decode(std::span<const std::uint8_t> bytes) {
     return image;
 }
 
+std::optional<std::pair<int, int>> Image::measure(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return std::nullopt;
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return std::pair{w, h};
+}
+
 std::optional<Image> Image::load(const std::string& path) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);

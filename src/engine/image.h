@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,8 @@ struct Image {
     // Decodes PNG (or any format stb_image reads) from memory; nullopt when the bytes are not an image.
     static std::optional<Image> decode(std::span<const std::uint8_t> bytes);
     static std::optional<Image> load(const std::string& path);
+    // Width and height from the header alone; nullopt when the bytes are not an image.
+    static std::optional<std::pair<int, int>> measure(std::span<const std::uint8_t> bytes);
     bool savePng(const std::string& path) const;
 };
 

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -422,6 +424,55 @@ TEST(TextureCache, LoadsOnceRefusesUnsafePathsAndReleases) {
     cache.releaseUnused();
     EXPECT_EQ(cache.size(), 0u);
 
+    Resources::setRoots(saved);
+    std::filesystem::remove_all(root);
+}
+
+// A texture read from a file decodes when first drawn, and lets its pixels go once the renderer
+// holds a copy; asked again, it decodes the same pixels. Images made in memory keep theirs.
+TEST(TextureCache, DecodesOnDemandAndLetsPixelsGoOnceUploaded) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto saved = Resources::roots();
+    auto root = std::filesystem::temp_directory_path() / ("render_lazy_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "sheets");
+    auto source = makeTexture(8, 8, [](int, int y) { return y < 4 ? kRed : kBlue; });
+    ASSERT_TRUE(source->image().savePng((root / "sheets" / "halves.png").string()));
+    std::filesystem::create_directories(root / "broken");
+    { std::ofstream(root / "broken" / "sheet.png") << "not an image"; }
+    Resources::setRoots({root});
+    auto& cache = TextureCache::shared();
+    cache.clear();
+
+    EXPECT_EQ(cache.load("broken/sheet"), nullptr) << "refused from its header";
+    auto texture = cache.load("sheets/halves");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_EQ(texture->height(), 8);
+    EXPECT_FALSE(texture->empty());
+
+    auto backend = RenderBackend::createHeadless(100, 100);
+    ASSERT_TRUE(backend);
+    Mesh mesh = quad(40, 40);
+    Material material = textured(texture);
+    DrawList list;
+    DrawRequest requests[] = {request(mesh, material, {0, 0, 0})};
+    buildDrawList(testCamera(), requests, list);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from the renderer's copy
+        backend->beginFrame(Color::black());
+        backend->draw(list);
+        backend->endFrame();
+        Image drawn = backend->readPixels();
+        EXPECT_PRED2(near, pixel(drawn, 50, 38), kRed) << "frame " << frame << " " << show(pixel(drawn, 50, 38));
+        EXPECT_PRED2(near, pixel(drawn, 50, 62), kBlue) << "frame " << frame;
+    }
+    EXPECT_FALSE(texture->releasePixels()) << "already let go after the upload";
+    const Image& again = texture->image();
+    ASSERT_EQ(again.width, 8);
+    EXPECT_EQ(again.rgba, source->image().rgba) << "decoded again, the same pixels";
+    EXPECT_FALSE(source->releasePixels()) << "an image made in memory has nothing to decode from";
+    EXPECT_EQ(source->image().width, 8);
+
+    cache.clear();
     Resources::setRoots(saved);
     std::filesystem::remove_all(root);
 }

@@ -148,6 +148,8 @@ SDL_Texture* RenderBackend::textureFor(const Texture& texture) {
         SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(cached.texture, nullptr, image.rgba.data(), image.width * 4);
+    // The renderer has its own copy now; a texture read from a file can decode again if needed.
+    texture.releasePixels();
     return cached.texture;
 }
 

@@ -313,7 +313,7 @@ void build(const Projection& projection, std::uint32_t cullingMask, std::span<co
         out.order.push_back(entry.request);
 
         const Texture* texture = material.mainTexture.get();
-        if (texture && texture->image().empty()) texture = nullptr;
+        if (texture && texture->empty()) texture = nullptr;
         const float tint[4] = {std::max(material.color.r, 0.0f), std::max(material.color.g, 0.0f),
                                std::max(material.color.b, 0.0f), std::max(material.color.a, 0.0f)};
         const std::size_t vertexCount = mesh.vertices.size();

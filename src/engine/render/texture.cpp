@@ -14,13 +14,41 @@ std::uint64_t nextTextureId() {
 }  // namespace
 
 Texture::Texture(Key, Image image, std::string name)
-    : id_(nextTextureId()), name_(std::move(name)), image_(std::move(image)) {}
+    : id_(nextTextureId()), name_(std::move(name)), width_(image.width), height_(image.height),
+      image_(std::move(image)) {}
 
 std::shared_ptr<Texture> Texture::fromImage(Image image, std::string name) {
     return std::make_shared<Texture>(Key{}, std::move(image), std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::fromEncoded(std::vector<std::uint8_t> bytes, std::string name) {
+    const auto size = Image::measure(bytes);
+    if (!size) return nullptr;
+    auto texture = std::make_shared<Texture>(Key{}, Image{}, std::move(name));
+    texture->width_ = size->first;
+    texture->height_ = size->second;
+    texture->encoded_ = std::move(bytes);
+    return texture;
+}
+
+const Image& Texture::image() const {
+    if (image_.empty() && !encoded_.empty() && !empty()) {
+        if (auto decoded = Image::decode(encoded_)) image_ = std::move(*decoded);
+    }
+    return image_;
+}
+
+bool Texture::releasePixels() const {
+    if (encoded_.empty() || image_.rgba.empty()) return false;
+    image_ = Image{};  // frees the buffer, unlike clear()
+    return true;
+}
+
 void Texture::setImage(Image image) {
+    width_ = image.width;
+    height_ = image.height;
+    encoded_.clear();
+    encoded_.shrink_to_fit();
     image_ = std::move(image);
     ++version_;
 }
@@ -33,11 +61,10 @@ TextureCache& TextureCache::shared() {
 std::shared_ptr<Texture> TextureCache::load(std::string_view resourcePath) {
     std::string key(resourcePath);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    auto path = Resources::find(resourcePath, {".png"});
-    if (!path) return nullptr;
-    auto image = Image::load(path->string());
-    if (!image) return nullptr;
-    auto texture = Texture::fromImage(std::move(*image), key);
+    auto bytes = Resources::readBytes(resourcePath, {".png"});
+    if (!bytes) return nullptr;
+    auto texture = Texture::fromEncoded(std::move(*bytes), key);
+    if (!texture) return nullptr;
     textures_.emplace(std::move(key), texture);
     return texture;
 }

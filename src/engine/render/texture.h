@@ -1,7 +1,10 @@
 #pragma once
 // Textures: an RGBA image with an identity, always held by shared_ptr so that whatever draws it
 // (the SDL back-end keeps one GPU copy per texture) can tell when the last user let go.
-// TextureCache loads them once by resource path.
+// TextureCache loads them once by resource path. A texture loaded from a file keeps the file's
+// compressed bytes and decodes its pixels only when they are first asked for; once the renderer
+// holds its own copy it can let the decoded pixels go (they are decoded again if asked for), so
+// sheets that are never drawn, and the ones already on the renderer, cost little memory.
 #include "engine/image.h"
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -18,13 +22,20 @@ class Texture : public std::enable_shared_from_this<Texture> {
 public:
     Texture(Key, Image image, std::string name);
     static std::shared_ptr<Texture> fromImage(Image image, std::string name = {});
+    // From an encoded image (PNG) whose size has been read from its header; nullptr when the
+    // bytes are not an image.
+    static std::shared_ptr<Texture> fromEncoded(std::vector<std::uint8_t> bytes, std::string name = {});
 
     // Unique for the process lifetime, never reused, so a copy keyed by it cannot go stale.
     std::uint64_t id() const { return id_; }
     const std::string& name() const { return name_; }
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
-    const Image& image() const { return image_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    // The pixels, decoded now if they are not at hand (empty when the bytes fail to decode).
+    const Image& image() const;
+    // Lets the decoded pixels go when they can be decoded again; answers whether they went.
+    bool releasePixels() const;
 
     // Replaces the pixels (a downloaded image, a redrawn sheet); version() counts the changes so
     // copies made from the old pixels are refreshed.
@@ -35,7 +46,10 @@ private:
     std::uint64_t id_;
     std::uint64_t version_ = 0;
     std::string name_;
-    Image image_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> encoded_;  // the file's bytes; empty for images made in memory
+    mutable Image image_;
 };
 
 class TextureCache {

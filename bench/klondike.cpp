@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/render/backend.h"
+#include "engine/render/texture.h"
 #include "engine/render_system.h"
 #include "engine/runtime.h"
 #include "engine/screen.h"
@@ -64,6 +65,8 @@ void StartupToFirstTitleFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(run.render->drawnCount());
         state.PauseTiming();
         engine::Console::clearCaptured();
+        // Every iteration a cold start: textures are read and decoded again, as a new process does.
+        engine::TextureCache::shared().clear();
         state.ResumeTiming();
     }
 }

@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/localization.h"
 #include "core/util.h"
+#include "engine/utf8.h"
 #include "graphics/atlas_manager.h"
 
 #include <algorithm>
@@ -76,69 +77,9 @@ ENGINE_COMPONENT(CBaseBitmapFont, CBitmapFontNode)
 
 // ---- characters -------------------------------------------------------------------------------------
 
-std::u32string CBaseBitmapFont::Characters(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t c = 0;
-        if (b0 < 0x80) {
-            length = 1;
-            c = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            length = 2;
-            c = b0 & 0x1F;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3;
-            c = b0 & 0x0F;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4;
-            c = b0 & 0x07;
-        }
-        bool ok = length > 0 && i + length <= n;
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-        if (!ok) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += length;
-    }
-    return out;
-}
+std::u32string CBaseBitmapFont::Characters(std::string_view text) { return engine::decodeUtf8(text); }
 
-std::string CBaseBitmapFont::Utf8(std::u32string_view characters) {
-    std::string out;
-    out.reserve(characters.size());
-    for (char32_t c : characters) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string CBaseBitmapFont::Utf8(std::u32string_view characters) { return engine::encodeUtf8(characters); }
 
 namespace {
 

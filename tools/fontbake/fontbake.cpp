@@ -7,6 +7,8 @@
 // baseline at the same row, so the vertical offset is the font's descender for every letter.
 // The output depends only on the inputs: running the tool twice writes the same bytes.
 
+#include "engine/utf8.h"
+
 #include <CLI/CLI.hpp>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -70,71 +72,6 @@ bool isBakeable(char32_t c) {
     return c <= 0xFFFF;
 }
 
-// Decodes UTF-8; malformed sequences are skipped and counted so the caller can say so.
-std::vector<char32_t> decodeUtf8(const std::string& text, int& malformed) {
-    std::vector<char32_t> out;
-    malformed = 0;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0;
-        if (b0 < 0x80) {
-            length = 1;
-            c = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            length = 2;
-            c = b0 & 0x1F;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3;
-            c = b0 & 0x0F;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4;
-            c = b0 & 0x07;
-        } else {
-            ++malformed;
-            ++i;
-            continue;
-        }
-        bool ok = i + length <= n;
-        for (int k = 1; ok && k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (b & 0x3F);
-        }
-        // Overlong forms and values past U+10FFFF are not characters.
-        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (c < kMinimum[length] || c > 0x10FFFF)) ok = false;
-        if (!ok) {
-            ++malformed;
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += length;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string xmlAttribute(const std::string& text) {
     std::string out;
     for (char ch : text) {
@@ -176,9 +113,9 @@ std::set<char32_t> characterSet(const Options& options) {
             if (isBakeable(c)) chars.insert(c);
     for (const auto& path : options.charsFrom) {
         int malformed = 0;
-        const auto decoded = decodeUtf8(readFile(path), malformed);
+        const std::u32string decoded = engine::decodeUtf8(readFile(path), &malformed);
         if (malformed > 0)
-            std::cerr << "fontbake: " << path << ": skipped " << malformed << " malformed UTF-8 byte(s)\n";
+            std::cerr << "fontbake: " << path << ": read " << malformed << " malformed UTF-8 byte(s) as U+FFFD\n";
         std::set<char32_t> outsidePlane;
         for (char32_t c : decoded) {
             if (isBakeable(c)) chars.insert(c);
@@ -388,7 +325,7 @@ std::string describe(const Options& options, const Font& font, SheetSize size) {
            "\" style=\"" + xmlAttribute(options.style) + "\">\n";
     for (const auto& g : font.glyphs) {
         std::string ch;
-        appendUtf8(ch, g.code);
+        engine::appendUtf8(ch, g.code);
         xml += "      <letter ascii=\"" + xmlAttribute(ch) + "\"";
         xml += " actualArea=\"" + number(g.sheetX) + "," + number(g.sheetY) + "," + number(g.cellWidth) + "," +
                height + "\"";

@@ -7,8 +7,6 @@
 #include "engine/numbers.h"
 #include "engine/preferences.h"
 #include "engine/runtime.h"
-#include "graphics/atlas_manager.h"
-#include "graphics/sprite.h"
 #include "shell/game_manager.h"
 
 #include <array>
@@ -116,4 +114,3 @@ void CTheme::LateUpdate() {
     deck->SetCardBack(m_CardBackId);
     m_CardBackPending = false;
 }
-

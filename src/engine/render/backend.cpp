@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstddef>
+#include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -164,16 +165,21 @@ namespace {
 constexpr float kLarge = 512;        // screen pixels, both across and down
 constexpr float kLargestPiece = 256;  // what a large triangle is cut down to
 
-bool isLarge(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+// How far the triangle reaches across and down, in screen pixels.
+std::pair<float, float> extent(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
     const auto [x0, x1] = std::minmax({a.x, b.x, c.x});
     const auto [y0, y1] = std::minmax({a.y, b.y, c.y});
-    return x1 - x0 > kLarge && y1 - y0 > kLarge;
+    return {x1 - x0, y1 - y0};
+}
+
+bool isLarge(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    const auto [w, h] = extent(a, b, c);
+    return w > kLarge && h > kLarge;
 }
 
 bool isPiece(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
-    const auto [x0, x1] = std::minmax({a.x, b.x, c.x});
-    const auto [y0, y1] = std::minmax({a.y, b.y, c.y});
-    return x1 - x0 <= kLargestPiece && y1 - y0 <= kLargestPiece;
+    const auto [w, h] = extent(a, b, c);
+    return w <= kLargestPiece && h <= kLargestPiece;
 }
 
 DrawVertex midpoint(const DrawVertex& a, const DrawVertex& b) {

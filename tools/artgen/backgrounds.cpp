@@ -1,6 +1,5 @@
 // Full-screen backgrounds: the five table themes and the title screen.
 #include "families.h"
-#include "suits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,68 +179,6 @@ void drawSpace(ArtWriter& out) {
     out.write(canvas, "backgrounds/space.png", true);
 }
 
-void drawTitle(ArtWriter& out) {
-    ScreenCanvas screen;
-    Canvas& canvas = screen.canvas;
-    const Color centre = hex(0x248a62), edge = hex(0x0b3628);
-    paintPixels(canvas, [&](double x, double y) {
-        const double t = std::min(1.3, radial(x, y, W / 2.0, H * 0.38));
-        return mix(centre, edge, smoothstep(0, 1.15, t));
-    });
-    cairo_t* cr = canvas.cr();
-    // Soft light falling from above the top edge, blurred so the rays have no hard sides.
-    {
-        ScreenCanvas lightScreen;
-        Canvas& light = lightScreen.canvas;
-        cairo_t* lc = light.cr();
-        for (int i = -4; i <= 4; ++i) {
-            const double a = M_PI / 2 + i * 0.2;
-            cairo_move_to(lc, W / 2.0, -300);
-            cairo_line_to(lc, W / 2.0 + 2600 * std::cos(a - 0.05), -300 + 2600 * std::sin(a - 0.05));
-            cairo_line_to(lc, W / 2.0 + 2600 * std::cos(a + 0.05), -300 + 2600 * std::sin(a + 0.05));
-            cairo_close_path(lc);
-        }
-        cairo_pattern_t* rays = cairo_pattern_create_linear(0, 0, 0, H);
-        addStop(rays, 0, hex(0xffffff, 0.06));
-        addStop(rays, 0.6, hex(0xffffff, 0.0));
-        cairo_set_source(lc, rays);
-        cairo_fill(lc);
-        cairo_pattern_destroy(rays);
-        light.blur(24 / kShrink);
-        cairo_save(cr);
-        cairo_scale(cr, kShrink, kShrink);
-        cairo_set_source_surface(cr, light.surface(), 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
-    // Suit symbols scattered on a jittered grid, so they never bunch up.
-    Random random(0x7469746c65);
-    const double cell = 200;
-    int n = 0;
-    for (double gy = -cell / 2; gy < H + cell / 2; gy += cell)
-        for (double gx = -cell / 2; gx < W + cell / 2; gx += cell, ++n) {
-            const double x = gx + random.range(20, cell - 20), y = gy + random.range(20, cell - 20);
-            const double size = random.range(60, 130);
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, random.range(-0.6, 0.6));
-            suitPath(cr, kSuits[static_cast<std::size_t>(n % 4)], 0, 0, size);
-            cairo_restore(cr);
-            setColor(cr, hex(0xffffff, random.range(0.035, 0.07)));
-            cairo_fill(cr);
-        }
-    // Darken the corners.
-    cairo_pattern_t* vignette = cairo_pattern_create_radial(W / 2.0, H * 0.42, H * 0.3, W / 2.0, H * 0.42, H * 0.75);
-    addStop(vignette, 0, hex(0x000000, 0.0));
-    addStop(vignette, 1, hex(0x000000, 0.35));
-    cairo_rectangle(cr, 0, 0, W, H);
-    cairo_set_source(cr, vignette);
-    cairo_fill(cr);
-    cairo_pattern_destroy(vignette);
-    canvas.addNoise(0x7469746c66, 2);
-    out.write(canvas, "backgrounds/title.png", true);
-}
-
 }  // namespace
 
 void drawBackgrounds(ArtWriter& out) {
@@ -250,7 +187,6 @@ void drawBackgrounds(ArtWriter& out) {
     feltLike(out, "dark", hex(0x2d333d), hex(0x111418), 0.3, 0.05, 0x6461726b);
     drawMetaballs(out);
     drawSpace(out);
-    drawTitle(out);
 }
 
 }  // namespace artgen

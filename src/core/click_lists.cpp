@@ -89,6 +89,7 @@ void CGenericClickList::ProcessGenericClicks(bool doubleClicked) {
         }
     } catch (...) {
         // A failing receiver or an object without a renderer ends this call.
+        engine::Runtime::reportSwallowed(this, "ProcessGenericClicks");
     }
 }
 

@@ -280,6 +280,7 @@ void Game::runOrientationCheck() {
         }
     } catch (...) {
         // A failed check is tried again by the next one.
+        engine::Runtime::reportSwallowed(this, "CheckOrientation");
     }
 }
 
@@ -385,6 +386,7 @@ void Game::FixedUpdate() {
         }
     } catch (...) {
         // The timers go on next step; the hand-offs below run in any case.
+        engine::Runtime::reportSwallowed(this, "FixedUpdate");
     }
     if (m_ShowAdvertOnMainThread) ShowAdvertisingObjectUsingMainThread();
     if (m_UpdateNPAPLayerPrefs) UpdateNPAPlayerPrefs();

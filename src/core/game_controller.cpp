@@ -81,6 +81,7 @@ CGame_Controller::CTouch* TouchInput::Poll(std::vector<CGame_Controller::CTouch>
             // A touch the platform cancels is not reported.
         }
     } catch (...) {
+        engine::Runtime::reportSwallowed(nullptr, "touch poll");
         if (inHand) inHand->m_bError = true;
         return inHand;
     }
@@ -114,6 +115,7 @@ CGame_Controller::CTouch* MouseInput::Poll(std::vector<CGame_Controller::CTouch>
             for (auto& [id, h] : m_Released) h(slot, 0);
         }
     } catch (...) {
+        engine::Runtime::reportSwallowed(nullptr, "mouse poll");
         slot.m_bError = true;
         return &slot;
     }
@@ -151,6 +153,9 @@ void CGame_Controller::Start() {
     m_pTouchInput->AddPressWithDirectionHandler(
         [this](CTouch& s, engine::Vec2 d, int x, int y) { PressingWithDirection(s, d, x, y); });
     m_pTouchInput->AddReleasedHandler([this](CTouch& s, int taps) { Released(s, taps); });
+    // Click routing and every other reader of the slots run in the frame update; the poll runs
+    // before all of them, so they see this frame's touches whatever the scene order.
+    if (engine::Runtime* runtime = engine::Runtime::current()) runtime->addInputPoll(*this, [this] { Poll(); });
 }
 
 void CGame_Controller::MouseInput() {
@@ -159,7 +164,7 @@ void CGame_Controller::MouseInput() {
     m_pMouseInput->AddReleasedHandler([this](CTouch& s, int taps) { Released(s, taps); });
 }
 
-void CGame_Controller::Update() {
+void CGame_Controller::Poll() {
     m_TouchError = nullptr;
     if (!m_InputEnabled) return;
 

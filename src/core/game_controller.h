@@ -94,7 +94,9 @@ public:
     void Released(CTouch& slot, int tapCount);
 
     void Start() override;
-    void Update() override;
+    // Reads this frame's touches into the slots and advances their states; run by the runtime
+    // before any frame update.
+    void Poll();
 
 private:
     void makeSlots();

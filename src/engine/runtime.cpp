@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace engine {
 
@@ -74,7 +75,10 @@ Runtime* Runtime::current() { return currentRuntime; }
 
 // ---- guarded calls --------------------------------------------------------------------------------
 
-void Runtime::reportException(const Component* c, const char* where, const std::exception_ptr& e) {
+namespace {
+
+std::string describeFailure(const Component* c, const char* where, const std::exception_ptr& e,
+                            const char* nobody = "routine") {
     std::string what = "unknown error";
     try {
         std::rethrow_exception(e);
@@ -82,8 +86,25 @@ void Runtime::reportException(const Component* c, const char* where, const std::
         what = ex.what();
     } catch (...) {
     }
-    std::string who = c ? std::string(c->typeName()) + " on " + c->object().path() : "routine";
-    Console::error("Exception in " + who + " (" + where + "): " + what);
+    std::string who = c ? std::string(c->typeName()) + " on " + c->object().path() : nobody;
+    return "Exception in " + who + " (" + where + "): " + what;
+}
+
+}  // namespace
+
+void Runtime::reportException(const Component* c, const char* where, const std::exception_ptr& e) {
+    Console::error(describeFailure(c, where, e));
+}
+
+void Runtime::reportSwallowed(const Component* c, const char* where) {
+    const std::exception_ptr e = std::current_exception();
+    if (!e) return;
+    static std::unordered_set<std::string> reported;
+    // Bounded: past this many distinct failures the log is no use to anyone anyway.
+    constexpr std::size_t kMaxDistinct = 512;
+    std::string line = describeFailure(c, where, e, "input");
+    if (reported.size() >= kMaxDistinct || !reported.insert(line).second) return;
+    Console::error(line);
 }
 
 void Runtime::invokeGuarded(Component* c, const char* hook, const std::function<void()>& f) {
@@ -410,6 +431,26 @@ void Runtime::runPendingStarts() {
     }
 }
 
+void Runtime::addInputPoll(Component& owner, std::function<void()> poll) {
+    removeInputPoll(owner);
+    inputPolls_.emplace_back(Ref<Component>(&owner), std::move(poll));
+}
+
+void Runtime::removeInputPoll(const Component& owner) {
+    std::erase_if(inputPolls_, [&owner](const auto& entry) { return entry.first.get() == &owner; });
+}
+
+void Runtime::runInputPolls() {
+    std::erase_if(inputPolls_, [](const auto& entry) { return !entry.first; });
+    for (std::size_t i = 0; i < inputPolls_.size(); ++i) {
+        Component* c = inputPolls_[i].first.get();
+        if (!c || !c->enableSent_ || c->destroyPending_ || !c->owner_->activeInHierarchy_) continue;
+        // A copy: the poll may register or remove polls.
+        const std::function<void()> poll = inputPolls_[i].second;
+        invokeGuarded(c, "InputPoll", poll);
+    }
+}
+
 void Runtime::deliverFocus() {
     if (!focusNotice_) return;
     bool f = *focusNotice_;
@@ -449,6 +490,7 @@ void Runtime::stepFrame(int steps, float stepTime) {
         time_ += frameDelta;
     }
     runPendingStarts();
+    runInputPolls();
     forEachLive("Update", [](Component& c) { c.Update(); });
     resumeRoutines();
     forEachLive("LateUpdate", [](Component& c) { c.LateUpdate(); });

@@ -99,11 +99,22 @@ public:
     void stopRoutines(Component& owner, bool all = true);
     std::size_t routineCount() const;
 
+    // ---- input polling
+    // What must read this frame's input before any Update runs, whatever the scene order (the
+    // touch controller), registers a poll here. Polls run in registration order after the Starts
+    // that precede Update, only while their component is live, enabled and active.
+    void addInputPoll(Component& owner, std::function<void()> poll);
+    void removeInputPoll(const Component& owner);
+
     // ---- used by objects and components
     static void queueStart(Component* c);
     static void stopRoutines(Component* c);
     static void invokeGuarded(Component* c, const char* hook, const std::function<void()>& f);
     static void reportException(const Component* c, const char* where, const std::exception_ptr& e);
+    // For the paths that swallow their errors by design (click routing, touch tests, timers):
+    // call it inside the catch block. Each distinct failure reaches the console once, with the
+    // component and the place, so one that repeats every frame cannot flood the log.
+    static void reportSwallowed(const Component* c, const char* where);
 
 private:
     struct RoutineEntry {
@@ -113,6 +124,7 @@ private:
     };
 
     void runPendingStarts();
+    void runInputPolls();
     void deliverFocus();
     void collect(std::vector<Component*>& out) const;
     template <class F>
@@ -130,6 +142,7 @@ private:
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<RoutineEntry> routines_;
+    std::vector<std::pair<Ref<Component>, std::function<void()>>> inputPolls_;
     std::vector<Component*> scratch_;
     mutable std::vector<SceneObject*> walkStack_;
     Runtime* previous_ = nullptr;

@@ -163,6 +163,7 @@ bool CQuadButton::Click(bool) {
         return true;
     } catch (...) {
         // A failure inside a click counts as handled.
+        engine::Runtime::reportSwallowed(nullptr, "button click");
         return true;
     }
 }

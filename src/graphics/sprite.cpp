@@ -452,6 +452,7 @@ void CSprite::ProcessClicks(bool) {
         }
     } catch (...) {
         // A failed touch test is dropped with its frame.
+        engine::Runtime::reportSwallowed(this, "ProcessClicks");
     }
 }
 

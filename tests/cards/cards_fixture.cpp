@@ -111,6 +111,6 @@ void CardsTest::fingerUp() { engine::Input::current().fingerUp(0, screenOf(lastF
 
 void CardsTest::pressCard(CCard* card) {
     fingerDownAt(card->transform().position());
-    frame();
+    // The controller polls before the frame update, so the press is routed in this frame.
     frame();
 }

@@ -390,3 +390,53 @@ TEST_F(ClickRoutingTest, ListEditing) {
 }
 
 }  // namespace
+
+// The touch controller's poll runs before every frame update, so where its object sits among the
+// roots does not move the frame in which a press or a release is routed.
+TEST(ClickRoutingOrder, ThePollRunsBeforeRoutingWhateverTheRootOrder) {
+    struct Timing {
+        long long pressFrame = -1, releaseFrame = -1;
+        bool operator==(const Timing&) const = default;
+    };
+    const auto timingFor = [](bool controllerFirst) {
+        std::string scene = kScene;
+        const std::string controllerRoot =
+            R"({ "name": "Controller", "components": [ { "type": "CGame_Controller" } ] },)";
+        if (controllerFirst) {
+            scene.erase(scene.find(controllerRoot), controllerRoot.size());
+            scene.insert(scene.find(R"({ "name": "Game")"), controllerRoot + "\n    ");
+        }
+        engine::Console::setEcho(false);
+        engine::Input::current().reset();
+        engine::Screen::setSize(540, 960);
+        auto prefs = engine::Preferences::inMemory();
+        engine::Preferences::setCurrent(prefs.get());
+        Timing timing;
+        {
+            engine::Runtime runtime;
+            runtime.loadSceneFromJson(nlohmann::json::parse(scene), "inline", "clicks");
+            auto* counter = runtime.find("Counter")->getComponent<RoutingCounter>();
+            auto* button = runtime.find("Button")->getComponent<RoutingButton>();
+            runtime.stepFrame(1, 1.0f / 64.0f);
+            const long long start = runtime.frameCount();
+            engine::Input::current().fingerDown(0, kOnButton);
+            for (int i = 0; i < 6; ++i) {
+                if (i == 3) engine::Input::current().fingerUp(0, kOnButton);
+                runtime.stepFrame(1, 1.0f / 64.0f);
+                if (timing.pressFrame < 0 && button->presses > 0) timing.pressFrame = runtime.frameCount() - start;
+                if (timing.releaseFrame < 0 && counter->releaseClicks > 0)
+                    timing.releaseFrame = runtime.frameCount() - start;
+            }
+        }
+        engine::Preferences::setCurrent(nullptr);
+        engine::Input::current().reset();
+        return timing;
+    };
+    const Timing gameFirst = timingFor(false);
+    const Timing controllerFirst = timingFor(true);
+    EXPECT_EQ(gameFirst.pressFrame, 1) << "the press is routed in the frame the finger goes down";
+    EXPECT_GE(gameFirst.releaseFrame, 4);
+    EXPECT_EQ(gameFirst, controllerFirst) << "press frame " << gameFirst.pressFrame << " / "
+                                          << controllerFirst.pressFrame << ", release frame "
+                                          << gameFirst.releaseFrame << " / " << controllerFirst.releaseFrame;
+}

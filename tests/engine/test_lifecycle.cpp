@@ -183,6 +183,31 @@ TEST_F(Lifecycle, ExceptionInHookIsLoggedAndTheFrameGoesOn) {
     EXPECT_FALSE(only("r.Update").empty());
 }
 
+TEST_F(Lifecycle, ASwallowedFailureIsReportedOnceWithItsComponentAndPlace) {
+    SceneObject* o = runtime->createObject("Swallower");
+    Recorder* r = o->addComponent<Recorder>();
+    const auto swallow = [r](const char* what) {
+        try {
+            throw std::runtime_error(what);
+        } catch (...) {
+            Runtime::reportSwallowed(r, "test path");
+        }
+    };
+    for (int i = 0; i < 5; ++i) swallow("same failure every frame");
+    swallow("another failure");
+    std::size_t same = 0, other = 0;
+    for (const std::string& line : Console::captured()) {
+        if (line.find("same failure every frame") != std::string::npos) {
+            ++same;
+            EXPECT_NE(line.find("Swallower"), std::string::npos) << line;
+            EXPECT_NE(line.find("test path"), std::string::npos) << line;
+        }
+        if (line.find("another failure") != std::string::npos) ++other;
+    }
+    EXPECT_EQ(same, 1u);
+    EXPECT_EQ(other, 1u);
+}
+
 // ---- send-by-name -------------------------------------------------------------------------------
 
 TEST_F(Lifecycle, SendReachesEveryReceiverInComponentOrder) {

@@ -264,7 +264,7 @@ TEST_F(ButtonTest, UIBlockersStopClicksBehindThem) {
     // Off the blocker the buttons click.
     frames(20);
     down({-15, 5});
-    frames(2);
+    frame();
     EXPECT_FALSE(game->m_UIBlockerPressed);
     EXPECT_EQ(probe->count("click Behind"), 1u);
     EXPECT_EQ(probe->count("click Swiper"), 1u);

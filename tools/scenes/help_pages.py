@@ -1,10 +1,10 @@
-#!/usr/bin/env python3
-# Writes tools/scenes/patches/help.json: the help manager and one rules page per built table, each
-# shown once per install when its table first opens, closed by a tap on its OK button.
-import json
-import re
+# The help manager and one rules page per built table, each shown once per install when its table
+# first opens, closed by a tap on its OK button.
+import os
 import sys
 import xml.etree.ElementTree as ET
+
+STRINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "localization", "strings.xml")
 
 PAGES = [  # page name, component, string id, heading, table screen
     ("solitaireHelp", "CHelpSolitaire", "help_klondike", "Klondike", "Klondike"),
@@ -57,7 +57,7 @@ def page(name, component, text, heading):
         "children": [
             {"name": "Overlay", "position": [0, 0, 0], "components": [{"type": "CSprite", "m_Scale": 1.0, "m_IgnoreZOrder": True,
              "m_Misc": {"m_Filename": "panels/dark.png", "m_SetAsActualSize": True, "m_AddToSize": [1080, 2600], "m_SliceCornerSize": 40},
-             "m_ColourAndMaterial": {"m_Colour": [1, 1, 1, 1.0], "m_MaxAlpha": 0.6}}]},
+             "m_ColourAndMaterial": {"m_Colour": [1, 1, 1, 1.0], "m_MaxAlpha": 0.6}}, {"type": "CScaleToCoverScreen"}]},
             {"name": "Panel", "position": [0, 0, -1], "components": [{"type": "CSprite", "m_Scale": 1.0, "m_IgnoreZOrder": True,
              "m_Misc": {"m_Filename": "panels/dialog.png", "m_SetAsActualSize": True, "m_AddToSize": [940, 1100], "m_SliceCornerSize": 60},
              "m_ColourAndMaterial": {"m_Colour": [1, 1, 1, 1.0]}}]},
@@ -73,23 +73,16 @@ def page(name, component, text, heading):
         ]}
 
 
-def main():
-    table = ET.parse("assets/localization/strings.xml").getroot()
-    pages = [page(name, comp, english(table, sid), heading) for name, comp, sid, heading, _ in PAGES]
-    manager = {"name": "Help", "components": [{"type": "CHelpManager", "m_Dialogs": [
+def pages():
+    table = ET.parse(STRINGS).getroot()
+    return [page(name, comp, english(table, sid), heading) for name, comp, sid, heading, _ in PAGES]
+
+
+def manager():
+    return {"name": "Help", "components": [{"type": "CHelpManager", "m_Dialogs": [
         {"m_Name": name, "m_PlayerPrefs": name, "m_SingleUse": True,
          "m_FadeComp": {"object": f"Shell/{name}", "component": "CFadeGraphicsArray"}} for name, *_ in PAGES]}]}
-    patches = {"patches": [
-        {"op": "addChildren", "path": "Managers", "objects": [manager]},
-        {"op": "addChildren", "path": "Shell", "objects": pages},
-        {"op": "setFields", "path": "Managers/GameManager", "component": "CGameManager",
-         "fields": {"m_HelpManagerComp": {"object": "Managers/Help", "component": "CHelpManager"}}},
-        {"op": "append", "path": "Lists/Help", "component": "CGenericClickList", "field": "m_ProcessGenericClicks",
-         "values": [f"Shell/{name}/OkButton" for name, *_ in PAGES]},
-    ]}
-    with open("tools/scenes/patches/help.json", "w") as f:
-        json.dump(patches, f, indent=1)
 
 
-if __name__ == "__main__":
-    main()
+def ok_buttons():
+    return [f"Shell/{name}/OkButton" for name, *_ in PAGES]

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Writes assets/scenes/boot.json, the main scene: the root, the managers, the card objects, the
 # title, the in-game shell with every table, its dialogs and rules pages, the backgrounds and the
-# title's settings dialog. Run from anywhere with no arguments (or give another output file).
+# title's settings dialog. The splash of start.json loads it; it also runs alone (--scene boot).
+# Run from anywhere with no arguments (or give another output file).
 import json
 import os
 import sys
@@ -22,7 +23,7 @@ import settings  # noqa: E402
 import shell  # noqa: E402
 import spider  # noqa: E402
 import title  # noqa: E402
-from scene_kit import H, lists, node  # noqa: E402
+from scene_kit import H, lists, node, ref  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "scenes", "boot.json"))
@@ -80,8 +81,13 @@ def check_pins(objects):
                 sys.exit("boot: %s is pinned to the top edge at another place than its position" % path)
 
 
+def anchors(objects):
+    return [ref(path, "CAnchorPosition") for path, o in walk(objects)
+            if any(c["type"] == "CAnchorPosition" for c in o.get("components", []))]
+
+
 def click_lists():
-    return node("Lists", children=[node(n, [{"type": "CGenericClickList", "m_ProcessGenericClicks": []}])
+    return node("Lists", [managers.KEEP], children=[node(n, [{"type": "CGenericClickList", "m_ProcessGenericClicks": []}])
                                    for n in LIST_OBJECTS])
 
 
@@ -106,7 +112,7 @@ def build():
         managers.game(["Lists/" + n for n in CLICK_ROOTS]),
         managers.controller(),
         click_lists(),
-        managers.managers(),
+        None,  # the managers, once the anchors are known
         cards.card_template(),
         node("Cards"),
         cards.card_manager({"m_SolitaireComp": (klondike.PATH, "CSolitaire"),
@@ -121,6 +127,7 @@ def build():
         settings.backgrounds(),
         title_settings,
     ]
+    objects[3] = managers.managers(anchors(objects[:3] + objects[4:]))
     fill_click_lists(objects)
     check_pins(objects)
     return {"objects": objects}

@@ -1,5 +1,6 @@
-# The root object, the input controller and the managers: atlases, fonts, sounds, the user-data
-# store, the build date, the game manager hub, the help manager and the settings' managers.
+# The root object, the input controller and the managers: the asset preloader, atlases, fonts,
+# sounds, the user-data store, the build date, the game manager hub, the help manager, the anchor
+# manager and the settings' managers.
 import help_pages
 import settings
 from scene_kit import H, W, call, node, ref
@@ -14,6 +15,12 @@ FONTS = [("Sans_32_Regular", "sans32"), ("Sans_48_Regular", "sans48"), ("Sans_48
 SOUNDS = ["music", "chime", "stackComplete", "complete", "gameover", "wrongButton", "correctHighLow", "multiplier",
           "tap", "flip"]
 MUSIC = "music,1,1,0.5"  # the music loops from the start at half volume
+# What lives for the whole run survives later scene loads.
+KEEP = {"type": "CDontDestroyOnLoad"}
+PRELOADER = "Managers/Preloader"
+# Files the preloader confirms it can read from the streaming assets folder before the registries
+# load; the game has none, so the fonts and atlases load on the third physics step.
+PRELOAD_FILES = []
 
 
 def game(click_roots):
@@ -28,12 +35,12 @@ def game(click_roots):
         "m_ProcessGenericClicks": click_roots,
         "m_MetaDataComp": "Managers/MetaData",
         "m_ProductSettings": PRODUCT,
-    }], [node("Camera", [{"type": "Camera", "orthographicSize": H / 2, "backgroundColor": CLEAR_COLOUR}],
+    }, KEEP], [node("Camera", [{"type": "Camera", "orthographicSize": H / 2, "backgroundColor": CLEAR_COLOUR}],
               pos=[0, 0, -100])])
 
 
 def controller():
-    return node("Controller", [{"type": "CGame_Controller"}])
+    return node("Controller", [{"type": "CGame_Controller"}, KEEP])
 
 
 def game_manager():
@@ -60,18 +67,23 @@ def game_manager():
     }])
 
 
-def managers():
-    return node("Managers", children=[
+def managers(anchors):
+    """The managers; `anchors` are the scene's anchored components the anchor manager refreshes."""
+    return node("Managers", [KEEP], [
+        # The start-up loader: once its files are confirmed it has the font registry and then the
+        # atlas registry load and rebuild every text and sprite already made, wherever it stands
+        # in the scene.
+        node("Preloader", [{"type": "CAssetBundleManager", "m_State": "PreLoad",
+                            "m_AtlasManager": ref("Managers/Atlases", "CAtlasManager"),
+                            "m_FontManager": ref("Managers/Fonts", "CFontManager"),
+                            "m_AudioLibrary": ref("Managers/Audio", "CAudioLibrary"),
+                            "m_PreLoadAssets": PRELOAD_FILES}]),
         node("Atlases", [
-            {"type": "CAtlasManager", "m_AtlasData": [
-                {"m_Name": n, "m_AtlasData": "atlases/%s.xml" % n} for n in ATLASES]},
-            {"type": "CSendMessages", "m_OnStart": True, "m_Messages": [
-                call("Managers/Atlases", "CAtlasManager", "LoadTexturesFromAssetBundleManager", n) for n in ATLASES]}]),
+            {"type": "CAtlasManager", "m_AssetBundleManager": ref(PRELOADER, "CAssetBundleManager"), "m_AtlasData": [
+                {"m_Name": n, "m_AtlasData": "atlases/%s.xml" % n} for n in ATLASES]}]),
         node("Fonts", [
             {"type": "CFontManager", "m_ScanViaInspector": True, "m_InitialFontList": [
-                {"m_Name": n, "m_AssetName": a, "m_FontXmlFile": "textures/fonts/" + a} for n, a in FONTS]},
-            {"type": "CSendMessages", "m_OnStart": True, "m_Messages": [
-                call("Managers/Fonts", "CFontManager", "ScanAndBuild", "all")]}]),
+                {"m_Name": n, "m_AssetName": a, "m_FontXmlFile": "textures/fonts/" + a} for n, a in FONTS]}]),
         node("Audio", [
             {"type": "CAudioLibrary", "m_AudioItems": [
                 {"m_Name": n, "m_AudioFile": "sounds/" + n, "m_AudioType": "Music" if n == "music" else "SFX"}
@@ -84,4 +96,6 @@ def managers():
         node("BuildDate", [{"type": "BuildDate"}]),
         game_manager(),
         help_pages.manager(),
+        # Gives every anchor the root's test device and places it once when the scene starts.
+        node("Anchors", [{"type": "CAnchorManager", "m_GameComp": ref("Game", "Game"), "m_AnchorComps": anchors}]),
     ] + settings.managers())

@@ -1,6 +1,6 @@
 # The root object, the input controller and the managers: the asset preloader, atlases, fonts,
-# sounds, the user-data store, the build date, the game manager hub, the help manager, the anchor
-# manager and the settings' managers.
+# sounds, the user-data store, the build date, localisation, the game manager hub, the help
+# manager, the anchor manager and the settings' managers.
 import help_pages
 import settings
 from scene_kit import H, W, call, node, ref
@@ -18,6 +18,7 @@ MUSIC = "music,1,1,0.5"  # the music loops from the start at half volume
 # What lives for the whole run survives later scene loads.
 KEEP = {"type": "CDontDestroyOnLoad"}
 PRELOADER = "Managers/Preloader"
+STRING_TABLE = "localization/strings"
 # Files the preloader confirms it can read from the streaming assets folder before the registries
 # load; the game has none, so the fonts and atlases load on the third physics step.
 PRELOAD_FILES = []
@@ -94,6 +95,9 @@ def managers(anchors):
             {"m_Type": "_String", "m_ValueLabel": "concurrentGames", "m_Value": "0"},
             {"m_Type": "_String", "m_ValueLabel": "highestScore", "m_Value": "0"}]}]}]),
         node("BuildDate", [{"type": "BuildDate"}]),
+        # The string table and the language choice ("localizationId", first run "en_UK"); the
+        # scene's texts are written in English already, so none waits for it.
+        node("Localization", [{"type": "CLocalization", "m_LocalizationData": STRING_TABLE}]),
         game_manager(),
         help_pages.manager(),
         # Gives every anchor the root's test device and places it once when the scene starts.

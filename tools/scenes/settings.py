@@ -172,7 +172,7 @@ def ingame_dialog():
             "m_ToggleFlipComp": ref(SD + "/DrawMode/Toggle", "CToggleFlip"),
             "m_AudioOnOffFlipComp": ref(SD + "/Sound/Toggle", "CToggleFlip"),
             "m_FadeComp": ref(SD, "CFadeGraphicsArray")}
-    kids = [overlay(), node("Panel", [panel_sprite()], pos=[0, 0, -1]),
+    kids = [overlay(), node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
             node("Heading", [text("Settings", "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
             draw_mode_row(), done_button(SD, [call(SD, "CSettingsDialog", "FadeOff")], True),
             sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog")

@@ -36,7 +36,8 @@ def generators(root):
 
 
 def run(root, generator):
-    done = subprocess.run([sys.executable, generator], cwd=root, capture_output=True, text=True)
+    env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")  # no cache folders beside the generators
+    done = subprocess.run([sys.executable, generator], cwd=root, env=env, capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit("%s failed (exit %d):\n%s%s" % (generator, done.returncode, done.stdout, done.stderr))
 

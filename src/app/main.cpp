@@ -36,7 +36,7 @@ struct Options {
     std::string dataDir;
     std::optional<std::uint64_t> seed;
     bool dumpPrefs = false;
-    std::string scene = "boot";
+    std::string scene = "start";
     std::string size;  // WxH
     std::vector<std::string> assetDirs;
 };
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", opt.dataDir, "Folder for preferences and saved data");
     cli.add_option("--seed", opt.seed, "Seed for the shared random generator");
     cli.add_flag("--dump-prefs", opt.dumpPrefs, "Print every stored preference as key=value at exit");
-    cli.add_option("--scene", opt.scene, "Scene to start with (default boot)");
+    cli.add_option("--scene", opt.scene, "Scene to start with (default start, whose splash loads boot)");
     cli.add_option("--size", opt.size, "Screen size in pixels, WxH (default 540x960)");
     cli.add_option("--assets", opt.assetDirs, "Extra asset folder searched before the built-in ones (repeatable)")
         ->check(CLI::ExistingDirectory);

@@ -1,10 +1,13 @@
-#!/usr/bin/env python3
-# Writes tools/scenes/patches/help.json: the help manager and one rules page per built table, each
-# shown once per install when its table first opens, closed by a tap on its OK button.
-import json
-import re
+# The help manager and one rules page per built table, each shown once per install when its table
+# first opens, closed by a tap on its OK button.
+import os
 import sys
 import xml.etree.ElementTree as ET
+
+from boot_kit import overlay
+from scene_kit import act, call, fade, node, ref, sprite
+
+STRINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "localization", "strings.xml")
 
 PAGES = [  # page name, component, string id, heading, table screen
     ("solitaireHelp", "CHelpSolitaire", "help_klondike", "Klondike", "Klondike"),
@@ -46,50 +49,41 @@ def label(name, pos, text, font, colour, space):
                        "m_SpaceMultiplier": space, "m_LetterSpacing": [-1, -46 if font == "Sans_32_Regular" else -110]}}]}
 
 
+PAGE_Z = -88           # in front of the tables' dialogs
+PAGE_PANEL = [940, 1100]
+HEADING_Y = 400
+RULES_Y = 270
+OK_Y = -430
+OK_LABEL_Y = 4
+# While a page is up these lists are held off: the HUD, the tables' own lists and the cards.
+HELD_LISTS = ("Lists/Hud", "Lists/GameType", "Lists/Card")
+
+
 def page(name, component, text, heading):
     path = f"Shell/{name}"
-    return {"name": name, "active": False, "position": [0, 0, -88], "components": [
-        {"type": component, "m_FadeComp": {"object": path, "component": "CFadeGraphicsArray"},
-         "m_ClickLists": [{"object": p, "component": "CGenericClickList"} for p in ("Lists/Hud", "Lists/GameType", "Lists/Card")]},
-        {"type": "CFadeGraphicsArray", "m_FadeTypeOnEnable": "FadeOn",
-         "m_FadeOnAnim": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}, "m_FadeOffAnim": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]},
-         "m_SpeedMultiplier": 5, "m_ScanFromParent": path, "m_OnFadeOut": [{"m_Object": path, "m_Type": "Disable"}]}],
-        "children": [
-            {"name": "Overlay", "position": [0, 0, 0], "components": [{"type": "CSprite", "m_Scale": 1.0, "m_IgnoreZOrder": True,
-             "m_Misc": {"m_Filename": "panels/dark.png", "m_SetAsActualSize": True, "m_AddToSize": [1080, 2600], "m_SliceCornerSize": 40},
-             "m_ColourAndMaterial": {"m_Colour": [1, 1, 1, 1.0], "m_MaxAlpha": 0.6}}]},
-            {"name": "Panel", "position": [0, 0, -1], "components": [{"type": "CSprite", "m_Scale": 1.0, "m_IgnoreZOrder": True,
-             "m_Misc": {"m_Filename": "panels/dialog.png", "m_SetAsActualSize": True, "m_AddToSize": [940, 1100], "m_SliceCornerSize": 60},
-             "m_ColourAndMaterial": {"m_Colour": [1, 1, 1, 1.0]}}]},
-            label("Heading", [0, 400, -2], heading, "Sans_96_Bold", [0.15, 0.2, 0.25, 1], 29),
-            label("Rules", [0, 270, -2], wrap(text), "Sans_32_Regular", [0.2, 0.25, 0.3, 1], 10),
-            {"name": "OkButton", "position": [0, -430, -3], "components": [{"type": "CSprite", "m_Scale": 1.0, "m_IgnoreZOrder": True,
-             "m_Misc": {"m_Filename": "buttons/button_green.png", "m_SetAsActualSize": True, "m_AddToSize": [440, 132]},
-             "m_ColourAndMaterial": {"m_Colour": [1, 1, 1, 1.0]},
-             "m_ButtonData": {"m_ButtonType": "Single",
-                              "m_OnClick": [{"m_Script": {"object": path, "component": component}, "m_Methods": ["Clicked"]}],
-                              "m_AudioSettings": {"m_Audio": "tap", "m_Volume": 0.4}}}],
-             "children": [label("Label", [0, 4, -1], "OK", "Sans_48_Bold", [1, 1, 1, 1], 14)]},
-        ]}
+    ok = node("OkButton", [sprite("buttons/button_green.png", size=[440, 132], on_click=[call(path, component, "Clicked")])],
+              [label("Label", [0, OK_LABEL_Y, -1], "OK", "Sans_48_Bold", [1, 1, 1, 1], 14)], pos=[0, OK_Y, -3])
+    return node(name, [
+        {"type": component, "m_FadeComp": ref(path, "CFadeGraphicsArray"),
+         "m_ClickLists": [ref(p, "CGenericClickList") for p in HELD_LISTS]},
+        fade(scan_from=path, on_fade_out=[act(path, "Disable")], speed=5)], [
+        overlay(),
+        node("Panel", [sprite("panels/dialog.png", size=list(PAGE_PANEL), slice_=60)], pos=[0, 0, -1]),
+        label("Heading", [0, HEADING_Y, -2], heading, "Sans_96_Bold", [0.15, 0.2, 0.25, 1], 29),
+        label("Rules", [0, RULES_Y, -2], wrap(text), "Sans_32_Regular", [0.2, 0.25, 0.3, 1], 10),
+        ok], pos=[0, 0, PAGE_Z], active=False)
 
 
-def main():
-    table = ET.parse("assets/localization/strings.xml").getroot()
-    pages = [page(name, comp, english(table, sid), heading) for name, comp, sid, heading, _ in PAGES]
-    manager = {"name": "Help", "components": [{"type": "CHelpManager", "m_Dialogs": [
+def pages():
+    table = ET.parse(STRINGS).getroot()
+    return [page(name, comp, english(table, sid), heading) for name, comp, sid, heading, _ in PAGES]
+
+
+def manager():
+    return node("Help", [{"type": "CHelpManager", "m_Dialogs": [
         {"m_Name": name, "m_PlayerPrefs": name, "m_SingleUse": True,
-         "m_FadeComp": {"object": f"Shell/{name}", "component": "CFadeGraphicsArray"}} for name, *_ in PAGES]}]}
-    patches = {"patches": [
-        {"op": "addChildren", "path": "Managers", "objects": [manager]},
-        {"op": "addChildren", "path": "Shell", "objects": pages},
-        {"op": "setFields", "path": "Managers/GameManager", "component": "CGameManager",
-         "fields": {"m_HelpManagerComp": {"object": "Managers/Help", "component": "CHelpManager"}}},
-        {"op": "append", "path": "Lists/Help", "component": "CGenericClickList", "field": "m_ProcessGenericClicks",
-         "values": [f"Shell/{name}/OkButton" for name, *_ in PAGES]},
-    ]}
-    with open("tools/scenes/patches/help.json", "w") as f:
-        json.dump(patches, f, indent=1)
+         "m_FadeComp": ref(f"Shell/{name}", "CFadeGraphicsArray")} for name, *_ in PAGES]}])
 
 
-if __name__ == "__main__":
-    main()
+def ok_buttons():
+    return [f"Shell/{name}/OkButton" for name, *_ in PAGES]

@@ -1,5 +1,5 @@
 # Building blocks for scene data: object nodes, sprites, texts, fades, buttons and the message
-# records the components read. Shared by the boot-scene generator and the patch generators.
+# records the components read. Shared by the boot scene's modules and every scene_NAME.py.
 
 W, H = 1080, 1920
 
@@ -87,8 +87,8 @@ def fade(scan_from=None, graphics=None, on_fade_out=None, on_fade_in=None, speed
     return c
 
 # ---- click lists ---------------------------------------------------------------------------------
-# Every button made here is recorded under the click list that routes its presses; the generator
-# turns these into the lists' contents (a patch generator appends its own to the boot scene's lists).
+# Every button made here is recorded under the click list that routes its presses; boot.py turns
+# these into the lists' contents, in scene order.
 lists = {k: [] for k in ["Title", "Main", "Hud", "Dialog", "Card", "GameType", "Help", "Klondike"]}
 
 # A button's label sits a little below the middle: the button art's lower rim is its shadow, so the

@@ -1,0 +1,65 @@
+# The High-Low table: a row of cards in the card area with an up and a down arrow between each two,
+# a slider for the number of cards, its caption in the top band, and its completed and failed
+# dialogs.
+from boot_kit import SLIDER_Y, CAPTION, CAPTION_Y, dialog, end_buttons, slider, table_fade, top_label, trophy
+from scene_kit import call, fade, node, ref, sprite, text
+
+PATH = "Shell/HighLow"
+COMPLETED = "Shell/HighLowCompletedDialog"
+FAILED = "Shell/HighLowFailedDialog"
+HL = PATH
+
+CARDS = (5, (2, 7))  # the slider's default and bounds
+ARROWS = 8           # one pair of arrows before each card after the first, for the most cards
+ARROW_DY = 170       # the up arrow above the row, the down arrow below it
+ARROW_SIZE = [96, 96]
+
+
+def arrow(i):
+    path = "%s/Arrow%d" % (HL, i)
+
+    def part(name, image, dy, method):
+        return node(name, [sprite(image, size=list(ARROW_SIZE), on_click=[call(path, "CArrow", method)])],
+                    pos=[0, dy, -3])
+    return node("Arrow%d" % i, [
+        {"type": "CArrow", "m_ArrayId": i + 1, "m_UpArrow": path + "/Up", "m_DownArrow": path + "/Down",
+         "m_HighLowComp": ref(HL, "CHighLow")},
+        fade(graphics=[ref(path + "/Up", "CSprite"), ref(path + "/Down", "CSprite")], speed=3.0),
+    ], [part("Up", "icons/arrow_up.png", ARROW_DY, "UpArrowClicked"),
+        part("Down", "icons/arrow_down.png", -ARROW_DY, "DownArrowClicked")], active=False)
+
+
+def screen():
+    count = slider(HL + "/Slider", "highLowCards", CARDS[0], CARDS[1], "Cards", [call(HL, "CHighLow", "RedealCards")],
+                   [0, SLIDER_Y, -2], track_x=80, caption_x=-330, value_x=420)
+    return node("HighLow", [
+        {"type": "CHighLow",
+         "m_SliderComp": ref(HL + "/Slider", "CSlider"),
+         "m_ArrowComps": [ref("%s/Arrow%d" % (HL, i), "CArrow") for i in range(ARROWS)],
+         "m_CompletedDialog": COMPLETED,
+         "m_FailedDialog": FAILED,
+         "m_ArrowClickList": ref(HL + "/ArrowClickList", "CGenericClickList"),
+         "m_PauseDialog": "Shell/PauseDialog",
+         "m_SettingsDialog": "Shell/SettingsDialog",
+         "m_CardManagerComp": ref("CardManager", "CCardManager"),
+         "m_DeckOfCardsComp": ref("CardManager", "CDeckOfCards"),
+         "m_GameClickList": ref(HL + "/ClickList", "CGenericClickList"),
+         "m_GeneralClickLists": [ref("Lists/Card", "CGenericClickList")],
+         "m_DynamicGridComp": ref("CardManager", "CDynamicGrid")},
+        table_fade(HL, [ref(HL + "/Caption", "CBaseBitmapFont")]),
+    ], [top_label("Caption", text("Higher or lower?", "Sans_32_Regular", CAPTION), [0, CAPTION_Y, -2]),
+        node("ClickList", [{"type": "CGenericClickList",
+                            "m_ProcessGenericClicks": [HL + "/Slider/Track", HL + "/ArrowClickList"]}]),
+        node("ArrowClickList", [{"type": "CGenericClickList"}]),
+        count] + [arrow(i) for i in range(ARROWS)], active=False)
+
+
+def high_low_dialog(path, heading):
+    return dialog(path, {"type": "CHighLowDialog", "m_GameClickList": ref(HL + "/ClickList", "CGenericClickList"),
+                         "m_CardManagerComp": ref("CardManager", "CCardManager"),
+                         "m_CardManagerClickList": ref("Lists/Card", "CGenericClickList")}, heading,
+                  end_buttons(path, "CHighLowDialog", HL, "CHighLow"), [trophy()])
+
+
+def dialogs():
+    return [high_low_dialog(COMPLETED, "Well done!"), high_low_dialog(FAILED, "Wrong guess")]

@@ -35,9 +35,10 @@ void CStoreReview::OnEnable() {
         prefs->setString(m_PlayerPrefs, "0");
         prefs->save();
     }
-    const std::string stored = prefs->getString(m_PlayerPrefs);
+    // A count of another form (damage, another program) starts over from 0 and is written back
+    // below, rather than failing every launch before the prompt hides itself.
     int count = 0;
-    if (!engine::parseInt(stored, count)) throw ParseError("\"" + stored + "\" is not a decimal integer");
+    if (!engine::parseInt(prefs->getString(m_PlayerPrefs), count)) count = 0;
     m_CurrentCount = count;
 
     bool show = false;

@@ -172,7 +172,7 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) {
-        error = "no such file";
+        error = "cannot read the file";
         return std::nullopt;
     }
     if (!std::filesystem::is_regular_file(status)) {

@@ -169,9 +169,9 @@ void CGameManager::ResetWatchedVideoCounter() { m_WatchedVideoCounter = 3; }
 void CGameManager::IncrementConcurrentGames() {
     CMetaData* data = m_MetaData ? m_MetaData.get() : CMetaData::Instance();
     if (!data) return;
+    // A count of another form reads as 0 and is rewritten below.
     int n = 0;
-    if (!engine::parseInt(data->GetUserDataKeyValue("concurrentGames"), n))
-        throw std::invalid_argument("concurrentGames is not a whole number");
+    if (!engine::parseInt(data->GetUserDataKeyValue("concurrentGames"), n)) n = 0;
     data->SetUserDataKeyValue("concurrentGames", std::to_string(shell::nextConcurrentGames(n)), true);
 }
 

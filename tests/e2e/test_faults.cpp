@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -85,11 +86,22 @@ public:
         }
     }
     void signal(int sig) const { ::kill(pid_, sig); }
-    RunResult finish() {
+    // A game that has not ended within the limit is killed, and the run counts as failed.
+    RunResult finish(std::chrono::seconds limit = std::chrono::seconds(120)) {
         pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
         int open = 2;
         char buffer[4096];
-        while (open > 0 && ::poll(fds, 2, -1) >= 0) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        bool killed = false;
+        while (open > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const int ready = ::poll(fds, 2, killed ? -1 : static_cast<int>(std::max<long long>(left.count(), 0)));
+            if (ready < 0) break;
+            if (ready == 0) {
+                ::kill(pid_, SIGKILL);
+                killed = true;
+                continue;
+            }
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
                 const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -104,7 +116,7 @@ public:
         }
         int status = 0;
         waitpid(pid_, &status, 0);
-        result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result_.exitCode = killed ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return result_;
     }
 
@@ -316,5 +328,40 @@ TEST(Faults, BrokenSceneDataFailsTheLoadNamingFileObjectAndField) {
         for (const auto& m : c.mentions) EXPECT_NE(r.err.find(m), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(r.err.find("[json.exception"), std::string::npos) << c.name << ": " << r.err;
         EXPECT_TRUE(emptyOrMissing(data.path / "prefs")) << c.name;
+    }
+}
+
+TEST(Faults, AssetsThatCannotBeUsedAreNamedOnceInTheLog) {
+    const fs::path built = fs::path(CARDGAMES_EXECUTABLE).parent_path() / "assets";
+    const std::string png = bytesOf(built / "textures/backgrounds_1.png");
+    std::string atlas = bytesOf(built / "atlases/backgrounds.xml");
+    const std::string sheet = "textures/backgrounds_2.png";
+    ASSERT_NE(atlas.find(sheet), std::string::npos);
+    atlas.replace(atlas.find(sheet), sheet.size(), "../../outside.png");
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::string line;  // with "@" for the asset folder
+    };
+    const Case cases[] = {
+        {"textures/backgrounds_0.png", "", "Texture is empty or not a PNG image: @/textures/backgrounds_0.png"},
+        // The background shown, cut short.
+        {"textures/backgrounds_1.png", png.substr(0, 300), "Texture cannot be decoded (corrupt image data): textures/backgrounds_1"},
+        {"atlases/backgrounds.xml", atlas, "Texture path refused, it leaves the asset folders: ../../outside"},
+        {"atlases/ui.xml", "", "atlas description \"ui\" (@/atlases/ui.xml): No document element found"},
+        {"atlases/ui.xml", "<Settings/>", "Atlas description lists no sheets ] atlas description \"ui\" (@/atlases/ui.xml)"},
+    };
+    for (const auto& c : cases) {
+        Folder assets("assets"), data("assets-data");
+        assets.write(c.file, c.bytes);
+        auto r = run({"--headless", "--seconds", "0.5", "--assets", assets.path.string(), "--data-dir",
+                      data.path.string(), "--screenshot", (assets.path / "shot.png").string()});
+        EXPECT_EQ(r.exitCode, 0) << c.file << ": " << r.err;
+        std::string line = c.line;
+        if (const auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, assets.path.string());
+        // The atlas loader is asked more than once; a texture is reported the first time only.
+        const int seen = count(r.out + r.err, line);
+        if (std::string(c.file).starts_with("textures") || c.bytes == atlas) EXPECT_EQ(seen, 1) << line << "\n" << r.out + r.err;
+        else EXPECT_GE(seen, 1) << line << "\n" << r.out + r.err;
     }
 }

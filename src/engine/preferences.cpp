@@ -175,8 +175,12 @@ std::optional<std::string> createFresh(const fs::path& file) {
         sqlite3_free(message);
     }
     sqlite3_close(db);
-    // link() never replaces: a store another run created meanwhile is kept.
-    if (!error && ::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) error = std::strerror(errno);
+    // link() never replaces: a store another run created meanwhile is kept. A file system without
+    // hard links gets a rename instead.
+    if (!error && ::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+        const bool noLinks = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK;
+        if (!noLinks || ::rename(temp.c_str(), file.c_str()) != 0) error = std::strerror(errno);
+    }
     ::unlink(temp.c_str());
     std::error_code ec;
     fs::remove(temp.string() + "-journal", ec);

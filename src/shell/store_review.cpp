@@ -31,10 +31,7 @@ void CStoreReview::RateItClicked() {
 void CStoreReview::OnEnable() {
     engine::Preferences* prefs = engine::Preferences::current();
     if (!prefs) return;
-    if (!prefs->hasKey(m_PlayerPrefs)) {
-        prefs->setString(m_PlayerPrefs, "0");
-        prefs->save();
-    }
+    if (!prefs->hasKey(m_PlayerPrefs)) prefs->setString(m_PlayerPrefs, "0");
     // A count of another form (damage, another program) starts over from 0 and is written back
     // below, rather than failing every launch before the prompt hides itself.
     int count = 0;
@@ -51,8 +48,9 @@ void CStoreReview::OnEnable() {
         m_CurrentCount += 1;
     }
     prefs->setString(m_PlayerPrefs, engine::formatNumber(m_CurrentCount));
-    prefs->save();
+    // Hidden before the save: a save that fails must not leave the prompt over the title.
     if (!show) object().setActive(false);
+    prefs->save();
 }
 
 void CStoreReview::BuildAppStoreURL() {

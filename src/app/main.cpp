@@ -19,7 +19,11 @@
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <unistd.h>
 
+#include <charconv>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -34,7 +38,7 @@ struct Options {
     std::string inputFile;
     std::string screenshot;  // FILE or FILE@S
     std::string dataDir;
-    std::optional<std::uint64_t> seed;
+    std::string seed;
     bool dumpPrefs = false;
     std::string scene = "start";
     std::string size;  // WxH
@@ -44,6 +48,49 @@ struct Options {
 int fail(const std::string& message, int code = 2) {
     std::fprintf(stderr, "cardgames: %s\n", message.c_str());
     return code;
+}
+
+// The longest simulated run: a day keeps the frame count far inside its type at any step.
+constexpr double kMaxSeconds = 86400;
+
+bool parseSeed(const std::string& text, std::uint64_t& seed) {
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, seed);
+    return !text.empty() && ec == std::errc() && stop == end;
+}
+
+// Where a screenshot cannot be written; empty when it can. Checked before anything is written.
+std::string screenshotProblem(const std::string& file) {
+    namespace fs = std::filesystem;
+    if (file.empty()) return "--screenshot wants a file name";
+    std::error_code ec;
+    const fs::path target = fs::absolute(file, ec);
+    if (ec) return "cannot write the screenshot " + file + ": " + ec.message();
+    const fs::path dir = target.parent_path();
+    if (!fs::is_directory(dir, ec)) return "cannot write the screenshot: no folder " + dir.string();
+    const auto status = fs::status(target, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return "cannot write the screenshot " + file + ": not a regular file";
+        if (::access(target.c_str(), W_OK) != 0) return "cannot write the screenshot " + file + ": not writable";
+    } else if (::access(dir.c_str(), W_OK) != 0) {
+        return "cannot write the screenshot: the folder " + dir.string() + " is not writable";
+    }
+    return {};
+}
+
+// Headless runs end on SIGTERM and SIGINT as a window close does: the loop sees the flag, shuts
+// down and saves. A second signal ends the process at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+void catchStopSignals() {
+    struct sigaction action{};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -82,21 +129,28 @@ int main(int argc, char** argv) {
     int width = 540, height = 960;
     if (!opt.size.empty() && !parseSize(opt.size, width, height))
         return fail("--size wants WxH in pixels, e.g. 1080x1920, not \"" + opt.size + "\"");
+    if (!std::isfinite(opt.seconds) || opt.seconds > kMaxSeconds)
+        return fail("--seconds wants a number of seconds up to " + engine::formatNumber(kMaxSeconds));
+    if (!std::isfinite(opt.fixedStep)) return fail("--fixed-step wants a number of seconds from 0.001 to 1");
+    std::optional<std::uint64_t> seed;
+    if (!opt.seed.empty()) {
+        std::uint64_t value = 0;
+        if (!parseSeed(opt.seed, value))
+            return fail("--seed wants a whole number from 0 to 18446744073709551615, not \"" + opt.seed + "\"");
+        seed = value;
+    }
     if (opt.headless && opt.seconds < 0) opt.seconds = 1;
     std::string screenshotFile = opt.screenshot;
     double screenshotAt = -1;
     if (auto at = opt.screenshot.rfind('@'); at != std::string::npos) {
         double t = 0;
-        if (!engine::parseDouble(opt.screenshot.substr(at + 1), t) || t < 0)
+        if (!engine::parseDouble(opt.screenshot.substr(at + 1), t) || !std::isfinite(t) || t < 0)
             return fail("--screenshot FILE@S wants a time in seconds after '@'");
         screenshotFile = opt.screenshot.substr(0, at);
         screenshotAt = t;
     }
-    if (!screenshotFile.empty()) {
-        auto dir = std::filesystem::absolute(screenshotFile).parent_path();
-        std::error_code ec;
-        if (!std::filesystem::is_directory(dir, ec)) return fail("cannot write the screenshot: no folder " + dir.string());
-    }
+    if (cli.count("--screenshot"))
+        if (std::string problem = screenshotProblem(screenshotFile); !problem.empty()) return fail(problem);
     std::optional<engine::InputScript> script;
     if (!opt.inputFile.empty()) {
         std::string error;
@@ -125,9 +179,9 @@ int main(int argc, char** argv) {
             return true;
         });
     }
-    if (opt.seed) {
-        engine::Random::shared().seed(*opt.seed);
-        engine::Random::fixClockSeeds(*opt.seed);
+    if (seed) {
+        engine::Random::shared().seed(*seed);
+        engine::Random::fixClockSeeds(*seed);
     }
 
     // Preferences: a store that cannot be read ends the run before anything else touches it.
@@ -141,8 +195,11 @@ int main(int argc, char** argv) {
     }
     if (auto moved = prefs->movedAside())
         engine::Console::error("The preferences database was damaged; it was kept as " + moved->string() + " and a new one started.");
+    if (!prefs->writable()) engine::Console::error(prefs->problem());
     engine::Preferences::setCurrent(prefs.get());
 
+    // Headless, nothing reads the quit event SDL would make of a signal; the loop checks our flag.
+    if (opt.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError(), 1);
 
     std::unique_ptr<engine::Window> window;
@@ -159,6 +216,21 @@ int main(int argc, char** argv) {
         height = ph;
     }
     if (!backend) return fail("cannot start the renderer", 1);
+    if (opt.headless) catchStopSignals();
+    // The player hears once that settings will not be kept: at start, or when the store stops
+    // taking writes during the run.
+    auto tellPlayer = [&window](const std::string& problem) {
+        if (window)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Settings will not be kept",
+                                     ("Your settings and progress cannot be saved on this computer and will be "
+                                      "lost when the game closes.\n\n" + problem).c_str(),
+                                     window->handle());
+    };
+    if (!prefs->writable()) tellPlayer(prefs->problem());
+    engine::Preferences::setProblemHandler([tellPlayer](const std::string& problem) {
+        engine::Console::error(problem);
+        tellPlayer(problem);
+    });
     engine::Screen::setSize(width, height);
     engine::AudioDevice::shared().open(opt.headless ? engine::AudioDevice::Mode::Loopback : engine::AudioDevice::Mode::Realtime);
 
@@ -178,6 +250,7 @@ int main(int argc, char** argv) {
             }
         };
         runtime.onFrameBegin = [&] {
+            if (stopSignal) runtime.requestQuit();
             engine::Http::shared().poll();
             if (window) {
                 engine::WindowEvents events;
@@ -246,8 +319,9 @@ int main(int argc, char** argv) {
     runtimeOwner.reset();
     // A clean exit writes what is still pending, as the platform's store does on quit; a crash
     // keeps the last saved state.
+    engine::Preferences::setProblemHandler(nullptr);
     try {
-        prefs->save();
+        prefs->flush();
     } catch (const std::exception& e) {
         engine::Console::error(e.what());
         exitCode = exitCode ? exitCode : 1;

@@ -81,6 +81,7 @@ bool CDeckOfCards::CCardData::operator==(const CCardData& other) const {
 void CDeckOfCards::describe(engine::ClassInfo& info) {
     info.field("m_CardPrefab", &CDeckOfCards::m_CardPrefab);
     info.field("m_Parent", &CDeckOfCards::m_Parent);
+    info.clonesUnder("m_CardPrefab", &CDeckOfCards::m_CardPrefab, "m_Parent", &CDeckOfCards::m_Parent);
     info.field("m_CardManagerComp", &CDeckOfCards::m_CardManagerComp);
     info.field("m_Cards", &CDeckOfCards::m_Cards);
     info.field("m_Deck", &CDeckOfCards::m_Deck);

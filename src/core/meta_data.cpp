@@ -105,7 +105,9 @@ void CMetaData::Load() {
             if (!entry.m_IsPlayerPref || !p) continue;
             const std::string& key = entry.m_ValueLabel;
             std::string prefix;
-            if (p->hasKey(key)) {
+            // A whole-number entry stored in another form reads as its default and is rewritten.
+            const bool storedAsInt = p->getInt(key, 0) == p->getInt(key, 1);
+            if (p->hasKey(key) && (entry.m_Type != _Type::_Int || storedAsInt)) {
                 if (entry.m_Type == _Type::_Int) entry.m_Value = engine::formatNumber(p->getInt(key));
                 else if (entry.m_Type == _Type::_String) entry.m_Value = p->getString(key);
                 prefix = "[ User data read: ";

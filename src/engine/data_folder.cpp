@@ -49,8 +49,17 @@ bool replaceFile(const std::filesystem::path& target, std::string_view content) 
     bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.data(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.data());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.data());
+        return false;
+    }
+    // The new name is only durable once the folder holding it is on disk too.
+    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 }  // namespace

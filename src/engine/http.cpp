@@ -72,9 +72,15 @@ std::string readRegularFile(const std::filesystem::path& path, std::vector<std::
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) return "file not found: " + path.string();
     if (!std::filesystem::is_regular_file(status)) return "not a regular file: " + path.string();
+    // The same cap as a download: a local file is no reason to read without end.
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return "cannot read file: " + path.string();
+    if (size > kMaxBodyBytes) return "file larger than " + std::to_string(kMaxBodyBytes) + " bytes: " + path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot open file: " + path.string();
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    out.resize(static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return "cannot read file: " + path.string();
     return {};
 }
@@ -187,18 +193,25 @@ std::shared_ptr<HttpRequest> Http::get(std::string url, HttpOptions options) {
     }
 
     CURL* easy = transfer->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    // The restrictions that keep a transfer to the network and to verified peers: a library that
+    // refuses one of them must not leave the transfer running without it.
+    const bool restricted = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+                            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kNetworkProtocols) == CURLE_OK &&
+                            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kNetworkProtocols) == CURLE_OK &&
+                            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+                            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+                            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+                            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                             static_cast<curl_off_t>(kMaxBodyBytes)) == CURLE_OK;
+    if (!restricted) {
+        curl_easy_cleanup(easy);
+        return failed(url, "cannot restrict the HTTP transfer to safe protocols");
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kNetworkProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kNetworkProtocols);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "cardgames/" CARDGAMES_VERSION_TEXT);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     if (options.timeoutSeconds > 0) {
         const double ms = std::ceil(options.timeoutSeconds * 1000.0);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(ms, 24.0 * 3600.0 * 1000.0)));

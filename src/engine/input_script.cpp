@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +15,10 @@ namespace {
 // Events due "at" a time fire on the frame whose clock reaches it, even when fixed steps summed
 // in floating point land a hair short.
 constexpr double kTimeSlack = 1e-9;
+// The largest screen side, as --size allows.
+constexpr int kMaxSide = 8192;
+// A script is typed or generated text; anything larger is not one.
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -149,8 +154,8 @@ InputScript InputScript::parse(std::string_view text, std::string& error) {
             std::string_view args = rest;
             std::string_view w = nextWord(args), h = nextWord(args);
             if (!parseInt(w, event.width) || !parseInt(h, event.height) || !trim(args).empty() || event.width <= 0 ||
-                event.height <= 0)
-                return fail("resize takes a width and a height in whole pixels, both above 0");
+                event.height <= 0 || event.width > kMaxSide || event.height > kMaxSide)
+                return fail("resize takes a width and a height in whole pixels, from 1 to " + std::to_string(kMaxSide));
             event.command = Command::Resize;
         } else {
             return fail("unknown command '" + std::string(commandWord) + "'");
@@ -163,12 +168,34 @@ InputScript InputScript::parse(std::string_view text, std::string& error) {
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+    // Only a regular file: a folder cannot be read as text and a device may never end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        error = "cannot read the file";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxScriptBytes || ec) {
+        error = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the file";
         return std::nullopt;
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
     InputScript script = parse(text, error);
     if (!error.empty()) return std::nullopt;
     return script;

@@ -1,10 +1,16 @@
 #include "engine/preferences.h"
 
+#include "engine/log.h"
 #include "engine/numbers.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -20,6 +26,14 @@ constexpr int schemaVersion = 1;
 enum StoredType { storedText = 1, storedInt = 2, storedFloat = 3 };
 
 Preferences* currentStore = nullptr;
+std::function<void(const std::string&)> problemHandler;
+
+// A save waits this long for another program's lock before it leaves the changes for later: a
+// frame is never held up by a busy file.
+constexpr int kSaveWaitMs = 4;
+// Opening may wait a little longer: it happens once, before the first frame.
+constexpr int kOpenWaitMs = 250;
+constexpr auto kRetryPause = std::chrono::seconds(1);
 
 std::string named(const fs::path& file) { return "preferences file \"" + file.string() + "\""; }
 
@@ -31,6 +45,38 @@ struct Damaged {
 bool isDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool isBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Failures that the next try will meet again: the file or its folder no longer takes writes.
+bool stopsWrites(int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return true;
+    default: return false;
+    }
+}
+
+bool refusesWrites(const std::error_code& ec) {
+    return ec == std::errc::permission_denied || ec == std::errc::read_only_file_system ||
+           ec == std::errc::operation_not_permitted || ec == std::errc::no_space_on_device;
+}
+
+// A rename is only durable once the folder that holds the name is on disk too.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 class Statement {
@@ -58,8 +104,12 @@ private:
 };
 
 // While opening, damage means "move the file aside"; any other failure means "leave it alone".
+// Another program holds the file locked for longer than opening waits.
+struct Busy {};
+
 [[noreturn]] void openFailure(const fs::path& file, int code, const std::string& message) {
     if (isDamage(code)) throw Damaged{message};
+    if (isBusy(code)) throw Busy{};
     throw PreferencesError(named(file) + ": cannot read: " + message);
 }
 
@@ -97,8 +147,45 @@ sqlite3* connect(const fs::path& file) {
         throw PreferencesError(named(file) + ": cannot open: " + message);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 1000);
+    sqlite3_busy_timeout(db, kOpenWaitMs);
     return db;
+}
+
+constexpr const char* kSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+
+// Builds an empty store beside `file` and links it into place, so that a crash while creating it
+// never leaves a half-made or empty file under the store's name. Returns why it failed, if it did.
+std::optional<std::string> createFresh(const fs::path& file) {
+    std::string pattern = file.string() + ".new-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return std::string(std::strerror(errno));
+    ::close(fd);
+    const fs::path temp = pattern;
+    std::optional<std::string> error;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open";
+    } else {
+        char* message = nullptr;
+        if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) error = message ? message : "cannot write";
+        sqlite3_free(message);
+    }
+    sqlite3_close(db);
+    // link() never replaces: a store another run created meanwhile is kept. A file system without
+    // hard links gets a rename instead.
+    if (!error && ::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+        const bool noLinks = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK;
+        if (!noLinks || ::rename(temp.c_str(), file.c_str()) != 0) error = std::strerror(errno);
+    }
+    ::unlink(temp.c_str());
+    std::error_code ec;
+    fs::remove(temp.string() + "-journal", ec);
+    if (!error) syncFolder(file.parent_path());
+    return error;
 }
 
 template <class Values>
@@ -109,11 +196,7 @@ void load(sqlite3* db, const fs::path& file, Values& values) {
     const int tables = std::stoi("0" + singleValue(db, file, "SELECT count(*) FROM sqlite_master"));
 
     if (version == 0 && tables == 0) {
-        execute(db, file,
-                "BEGIN IMMEDIATE;"
-                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                "PRAGMA user_version = 1;"
-                "COMMIT;");
+        execute(db, file, kSchema);
         return;
     }
     if (version > schemaVersion)
@@ -190,7 +273,23 @@ fs::path moveAside(const fs::path& file) {
         const fs::path from = file.string() + companion;
         if (fs::exists(from, ec)) fs::rename(from, target.string() + companion, ec);
     }
+    syncFolder(file.parent_path());
     return target;
+}
+
+// Whether a write transaction can be started and journalled; rolled back either way.
+std::optional<std::string> probeWrite(sqlite3* db) {
+    char* message = nullptr;
+    const int code = sqlite3_exec(db, "BEGIN IMMEDIATE; CREATE TABLE write_probe(x);", nullptr, nullptr, &message);
+    std::optional<std::string> error;
+    if (code != SQLITE_OK) error = message ? message : sqlite3_errstr(code);
+    sqlite3_free(message);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return error;
+}
+
+std::string cannotWrite(const fs::path& file, const std::string& why) {
+    return named(file) + " cannot be written (" + why + "): settings changed in this run will not be kept";
 }
 
 }  // namespace
@@ -204,28 +303,73 @@ std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
+        if (ec && refusesWrites(ec)) {
+            prefs->becomeMemoryOnly(cannotWrite(file, "its folder cannot be created: " + ec.message()), false);
+            return prefs;
+        }
         if (ec) throw PreferencesError(named(file) + ": cannot create its folder: " + ec.message());
     }
     const auto status = fs::status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
         throw PreferencesError(named(file) + ": not a regular file");
 
+    auto startFresh = [&]() -> bool {
+        if (auto error = createFresh(file)) {
+            prefs->becomeMemoryOnly(cannotWrite(file, *error), false);
+            return false;
+        }
+        return true;
+    };
+    // No store of ours is ever empty (see createFresh): an empty file is damage, not a new store.
+    if (!fs::exists(status)) {
+        if (!startFresh()) return prefs;
+    } else if (fs::file_size(file, ec) == 0 && !ec) {
+        prefs->movedAside_ = moveAside(file);
+        if (!startFresh()) return prefs;
+    }
+
     prefs->db_ = connect(file);
     try {
-        load(prefs->db_, file, prefs->values_);
-    } catch (const Damaged&) {
-        sqlite3_close(prefs->db_);
-        prefs->db_ = nullptr;
-        prefs->values_.clear();
-        prefs->movedAside_ = moveAside(file);
-        prefs->db_ = connect(file);
         try {
             load(prefs->db_, file, prefs->values_);
-        } catch (const Damaged& again) {
-            throw PreferencesError(named(file) + ": cannot create a fresh store: " + again.reason);
+        } catch (const Damaged&) {
+            sqlite3_close(prefs->db_);
+            prefs->db_ = nullptr;
+            prefs->values_.clear();
+            prefs->movedAside_ = moveAside(file);
+            if (!startFresh()) return prefs;
+            prefs->db_ = connect(file);
+            try {
+                load(prefs->db_, file, prefs->values_);
+            } catch (const Damaged& again) {
+                throw PreferencesError(named(file) + ": cannot create a fresh store: " + again.reason);
+            }
         }
+    } catch (const Busy&) {
+        // Run on the defaults rather than not at all.
+        prefs->values_.clear();
+        prefs->becomeMemoryOnly(cannotWrite(file, "another program holds it locked"), false);
+        return prefs;
     }
+    if (auto error = probeWrite(prefs->db_)) {
+        prefs->becomeMemoryOnly(cannotWrite(file, *error), false);
+        return prefs;
+    }
+    sqlite3_busy_timeout(prefs->db_, kSaveWaitMs);
     return prefs;
+}
+
+void Preferences::becomeMemoryOnly(std::string problem, bool notify) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    problem_ = std::move(problem);
+    changed_.clear();
+    cleared_ = false;
+    if (notify && problemHandler) problemHandler(problem_);
+}
+
+void Preferences::setProblemHandler(std::function<void(const std::string&)> handler) {
+    problemHandler = std::move(handler);
 }
 
 Preferences::~Preferences() {
@@ -282,25 +426,21 @@ void Preferences::deleteAll() {
     cleared_ = true;
 }
 
-void Preferences::save() {
-    if (!db_ || (changed_.empty() && !cleared_)) {
-        changed_.clear();
-        cleared_ = false;
-        return;
-    }
-    auto failed = [&](const std::string& message) -> PreferencesError {
+// One transaction with every pending change; SQLITE_OK or the failing code, nothing written then.
+int Preferences::write(std::string& message) {
+    auto failed = [&](int code) {
+        message = sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return PreferencesError(named(file_) + ": cannot save: " + message);
+        return code ? code : SQLITE_ERROR;
     };
-
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw PreferencesError(named(file_) + ": cannot save: " + sqlite3_errmsg(db_));
+    if (int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return failed(sqlite3_extended_errcode(db_));
     if (cleared_ && sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw failed(sqlite3_errmsg(db_));
+        return failed(sqlite3_extended_errcode(db_));
 
     Statement upsert(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
     Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
-    if (!upsert.prepared() || !remove.prepared()) throw failed(sqlite3_errmsg(db_));
+    if (!upsert.prepared() || !remove.prepared()) return failed(sqlite3_extended_errcode(db_));
     for (const std::string& key : changed_) {
         auto it = values_.find(key);
         Statement& st = it == values_.end() ? remove : upsert;
@@ -318,12 +458,59 @@ void Preferences::save() {
                 sqlite3_bind_double(st.get(), 3, std::get<float>(value));
             }
         }
-        if (st.step() != SQLITE_DONE) throw failed(st.error());
+        if (st.step() != SQLITE_DONE) return failed(sqlite3_extended_errcode(db_));
         st.reset();
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw failed(sqlite3_errmsg(db_));
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(sqlite3_extended_errcode(db_));
     changed_.clear();
     cleared_ = false;
+    return SQLITE_OK;
+}
+
+void Preferences::save() {
+    if (!db_) {
+        changed_.clear();
+        cleared_ = false;
+        return;
+    }
+    if (!pending()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < retryAfter_) return;
+    std::string message;
+    const int code = write(message);
+    if (code == SQLITE_OK) {
+        retryAfter_ = {};
+        return;
+    }
+    if (isBusy(code)) {
+        retryAfter_ = now + kRetryPause;
+        if (!busyReported_) {
+            busyReported_ = true;
+            Console::error(named(file_) + " is busy in another program; changes are saved once it is free");
+        }
+        return;
+    }
+    if (stopsWrites(code)) {
+        becomeMemoryOnly(cannotWrite(file_, message), true);
+        return;
+    }
+    throw PreferencesError(named(file_) + ": cannot save: " + message);
+}
+
+void Preferences::flush(std::chrono::milliseconds wait) {
+    if (!db_) {
+        changed_.clear();
+        cleared_ = false;
+        return;
+    }
+    if (!pending()) return;
+    sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+    std::string message;
+    const int code = write(message);
+    sqlite3_busy_timeout(db_, kSaveWaitMs);
+    if (code == SQLITE_OK) return;
+    if (stopsWrites(code)) becomeMemoryOnly(cannotWrite(file_, message), false);
+    throw PreferencesError(named(file_) + ": cannot save: " + message);
 }
 
 std::vector<std::pair<std::string, std::string>> Preferences::dump() const {

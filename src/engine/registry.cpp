@@ -1,7 +1,10 @@
 #include "engine/registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 namespace engine {
@@ -62,6 +65,13 @@ bool ClassInfo::isA(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->base())
         if (c == &other) return true;
     return false;
+}
+
+std::vector<const CloneRule*> ClassInfo::allCloneRules() const {
+    std::vector<const CloneRule*> out;
+    for (const ClassInfo* c = this; c; c = c->base())
+        for (const auto& rule : c->cloneRules_) out.push_back(&rule);
+    return out;
 }
 
 const FieldInfo* ClassInfo::findField(std::string_view name) const {
@@ -170,22 +180,53 @@ std::optional<Json> getFieldByName(const Component& component, std::string_view 
 
 // ---- codecs --------------------------------------------------------------------------------------
 
+bool readInt(const Json& j, int& v) {
+    if (j.is_number_unsigned()) {
+        const auto n = j.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        v = static_cast<int>(n);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto n = j.get<std::int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+        v = static_cast<int>(n);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != std::trunc(d))
+            return false;
+        v = static_cast<int>(d);
+        return true;
+    }
+    return false;
+}
+
+void readWholeNumber(const Json& j, int& v, ReadContext& ctx) {
+    if (!j.is_number()) throwFieldError(ctx, "expected a whole number");
+    if (!readInt(j, v)) throwFieldError(ctx, j.dump() + " is not a whole number from -2147483648 to 2147483647");
+}
+
 void FieldCodec<bool>::read(const Json& j, bool& v, ReadContext& ctx) {
     if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int>() != 0;
+    else if (j.is_number_integer()) v = j != 0;
     else throwFieldError(ctx, "expected true or false");
 }
 
-void FieldCodec<int>::read(const Json& j, int& v, ReadContext& ctx) {
-    if (j.is_number_integer()) v = j.get<int>();
-    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-        v = static_cast<int>(j.get<double>());
-    else throwFieldError(ctx, "expected a whole number");
+void FieldCodec<int>::read(const Json& j, int& v, ReadContext& ctx) { readWholeNumber(j, v, ctx); }
+
+namespace {
+float toFloat(const Json& j, ReadContext& ctx) {
+    const double d = j.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) throwFieldError(ctx, j.dump() + " is too large for a number field");
+    return static_cast<float>(d);
 }
+}  // namespace
 
 void FieldCodec<float>::read(const Json& j, float& v, ReadContext& ctx) {
     if (!j.is_number()) throwFieldError(ctx, "expected a number");
-    v = j.get<float>();
+    v = toFloat(j, ctx);
 }
 
 void FieldCodec<double>::read(const Json& j, double& v, ReadContext& ctx) {
@@ -204,7 +245,7 @@ std::vector<float> numbers(const Json& j, std::size_t n, ReadContext& ctx, const
     std::vector<float> out;
     for (const auto& e : j) {
         if (!e.is_number()) throwFieldError(ctx, std::string("expected ") + what);
-        out.push_back(e.get<float>());
+        out.push_back(toFloat(e, ctx));
     }
     return out;
 }
@@ -284,8 +325,20 @@ void readReference(const Json& j, ReadContext& ctx, std::function<void(Object*)>
     ref.wantedComponent = std::move(wanted);
     if (j.is_object() && j.contains("handle")) {
         if (!ctx.byHandle) throwFieldError(ctx, "handles are only valid inside a clone");
+        const Json& h = j["handle"];
+        if (!h.is_array() || h.size() != 2 || !h[0].is_number_unsigned() || !h[1].is_number_unsigned())
+            throwFieldError(ctx, "a handle is [slot, generation]");
     } else if (!j.is_string() && !(j.is_object() && j.contains("object") && j["object"].is_string())) {
         throwFieldError(ctx, "expected an object path or {\"object\": path, \"component\": type}");
+    } else {
+        if (j.is_object() && j.contains("component") && !j["component"].is_string())
+            throwFieldError(ctx, "\"component\" must be a type name");
+        for (auto it = j.begin(); j.is_object() && it != j.end(); ++it)
+            if (it.key() != "object" && it.key() != "component") throwFieldError(ctx, "unknown key \"" + it.key() + "\"");
+        // "A/B/" or "A//B" names no object, even where a lookup might forgive it.
+        const std::string path = j.is_string() ? j.get<std::string>() : j["object"].get<std::string>();
+        if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos)
+            throwFieldError(ctx, "\"" + path + "\" is not an object path");
     }
     ctx.references.push_back(std::move(ref));
 }

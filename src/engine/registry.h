@@ -113,6 +113,13 @@ enum class ArgKind { None, Text, Bool, Int, Float, Object };
 const char* argKindName(ArgKind kind);
 ArgKind argKindOf(const MessageArg& arg);
 
+// A component that clones the object in one field under the object in another.
+struct CloneRule {
+    std::string templateField;
+    std::string parentField;
+    std::function<std::pair<SceneObject*, SceneObject*>(const void* owner)> objects;  // template, parent
+};
+
 struct TargetInfo {
     std::string name;
     ArgKind kind = ArgKind::None;
@@ -147,6 +154,19 @@ public:
                                return FieldCodec<M>::write(static_cast<const C*>(owner)->*member, ctx);
                            }});
     }
+
+    // Declares that the class clones `templateField` under `parentField`: a parent inside the
+    // template would make every copy grow the template, so scene loading refuses it.
+    template <class C>
+    void clonesUnder(const char* templateField, Ref<SceneObject> C::*tmpl, const char* parentField,
+                     Ref<SceneObject> C::*parent) {
+        cloneRules_.push_back({templateField, parentField, [tmpl, parent](const void* owner) {
+                                   const C& c = *static_cast<const C*>(owner);
+                                   return std::pair{(c.*tmpl).get(), (c.*parent).get()};
+                               }});
+    }
+    // Every clone rule of the class chain.
+    std::vector<const CloneRule*> allCloneRules() const;
 
     template <class C>
     void target(const char* name, void (C::*fn)()) {
@@ -185,6 +205,7 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<FieldInfo> fields_;
     std::vector<TargetInfo> targets_;
+    std::vector<CloneRule> cloneRules_;
 };
 
 class Registry {
@@ -230,6 +251,8 @@ std::optional<Json> getFieldByName(const Component& component, std::string_view 
 // ---- codecs --------------------------------------------------------------------------------------
 
 [[noreturn]] void throwFieldError(const ReadContext& ctx, const std::string& what);
+// A JSON number as an int when it is a whole number that fits.
+bool readInt(const Json& j, int& v);
 
 template <>
 struct FieldCodec<bool> {
@@ -292,7 +315,9 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void read(const Json& j, E& v, ReadContext& ctx) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            int n = 0;
+            if (!readInt(j, n)) throwFieldError(ctx, j.dump() + " does not fit an enumeration");
+            v = static_cast<E>(n);
         } else if (j.is_string()) {
             auto e = enumFromName<E>(j.get<std::string>());
             if (!e) throwFieldError(ctx, "unknown enumeration member \"" + j.get<std::string>() + "\"");

@@ -158,12 +158,7 @@ std::unique_ptr<Scene> Runtime::stageScene(std::string_view name) {
     if (!in) throw SceneError(file->string() + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    Json document;
-    try {
-        document = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        throw SceneError(file->string() + ": not valid JSON: " + e.what());
-    }
+    const Json document = parseSceneText(text.str(), file->string());
     return stageSceneFromJson(document, file->string(), std::string(name));
 }
 
@@ -255,7 +250,16 @@ SceneObject* Runtime::createObject(std::string name, SceneObject* parent) {
     return raw;
 }
 
+namespace {
+// A copy placed inside its own original would be copied along next time: the tree grows without end.
+void refuseCloneIntoItself(const SceneObject& original, const SceneObject* parent) {
+    if (parent && parent->isChildOf(original))
+        throw std::logic_error("cannot clone " + original.path() + " under itself (" + parent->path() + ")");
+}
+}  // namespace
+
 SceneObject* Runtime::instantiate(const SceneObject& original, SceneObject* parent) {
+    refuseCloneIntoItself(original, parent);
     WriteContext wctx;
     wctx.byHandle = true;
     std::vector<const Object*> order;
@@ -271,6 +275,7 @@ SceneObject* Runtime::instantiate(const SceneObject& original, SceneObject* pare
 }
 
 SceneObject* Runtime::instantiate(const SceneObject& original, Vec3 position, const Quaternion& rotation, SceneObject* parent) {
+    refuseCloneIntoItself(original, parent);
     // Place the copy before it goes live, so Awake and OnEnable see the final pose.
     WriteContext wctx;
     wctx.byHandle = true;

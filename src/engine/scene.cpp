@@ -2,7 +2,47 @@
 
 #include "engine/runtime.h"
 
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
 namespace engine {
+
+namespace {
+// Scenes nest a few dozen objects deep at most; the limits keep a broken or hostile file from
+// exhausting the stack (each object level is two JSON levels: the object and its children list).
+constexpr int kMaxObjectDepth = 128;
+constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 64;
+}  // namespace
+
+Json parseSceneText(std::string_view text, const std::string& fileLabel) {
+    // One set of keys per object being read: a key given twice would silently drop a value.
+    std::vector<std::unordered_set<std::string>> keys;
+    auto check = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            if (depth >= kMaxJsonDepth)
+                throw SceneError(fileLabel + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            if (event == Json::parse_event_t::object_start) keys.emplace_back();
+            break;
+        case Json::parse_event_t::key:
+            if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+                throw SceneError(fileLabel + ": the key \"" + parsed.get<std::string>() + "\" appears twice in one object");
+            break;
+        case Json::parse_event_t::object_end:
+            if (!keys.empty()) keys.pop_back();
+            break;
+        default: break;
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text, check);
+    } catch (const Json::parse_error& e) {
+        throw SceneError(fileLabel + ": not valid JSON: " + e.what());
+    }
+}
 
 Scene::~Scene() = default;
 
@@ -29,16 +69,28 @@ void SceneReader::fail(const std::string& objectPath, const std::string& compone
 }
 
 namespace {
+float readFloat(const Json& e, const char* what, const std::function<void(const std::string&)>& fail) {
+    if (!e.is_number()) fail(std::string("field ") + what + ": expected numbers");
+    const double d = e.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) fail(std::string("field ") + what + ": " + e.dump() + " is too large");
+    return static_cast<float>(d);
+}
+
 Vec3 readVec3(const Json& j, const char* what, const std::function<void(const std::string&)>& fail) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 2)) fail(std::string("field ") + what + ": expected [x, y, z]");
-    for (const auto& e : j)
-        if (!e.is_number()) fail(std::string("field ") + what + ": expected numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+    return {readFloat(j[0], what, fail), readFloat(j[1], what, fail), j.size() == 3 ? readFloat(j[2], what, fail) : 0.0f};
 }
 }  // namespace
 
 std::unique_ptr<SceneObject> SceneReader::readObject(const Json& j, SceneObject* parent) {
-    std::string parentPath = parent ? parent->path() + "/" : "";
+    return readObjectAt(j, parent, parent ? parent->path() + "/" : std::string(), 0);
+}
+
+// `parentPath` is built once per level and handed down, so a deep tree costs no more per object.
+std::unique_ptr<SceneObject> SceneReader::readObjectAt(const Json& j, SceneObject* parent, const std::string& parentPath,
+                                                       int depth) {
+    if (depth >= kMaxObjectDepth)
+        fail(parentPath + "?", "", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!j.is_object()) fail(parentPath + "?", "", "expected an object");
     std::string name = j.value("name", std::string());
     if (!j.contains("name") || !j["name"].is_string()) fail(parentPath + "?", "", "every object needs a \"name\" text");
@@ -59,17 +111,21 @@ std::unique_ptr<SceneObject> SceneReader::readObject(const Json& j, SceneObject*
         if (!j["active"].is_boolean()) failHere("field active: expected true or false");
         obj->activeSelf_ = j["active"].get<bool>();
     }
-    if (j.contains("keep")) obj->keepAcrossLoads_ = j["keep"].get<bool>();
+    if (j.contains("keep")) {
+        if (!j["keep"].is_boolean()) failHere("field keep: expected true or false");
+        obj->keepAcrossLoads_ = j["keep"].get<bool>();
+    }
     if (j.contains("layer")) {
-        if (!j["layer"].is_number_integer()) failHere("field layer: expected a whole number");
-        obj->layer_ = j["layer"].get<int>();
+        if (!j["layer"].is_number_integer() || !readInt(j["layer"], obj->layer_))
+            failHere("field layer: expected a whole number from -2147483648 to 2147483647");
     }
     if (j.contains("position")) obj->transform_.setLocalPosition(readVec3(j["position"], "position", failHere));
     if (j.contains("rotation")) obj->transform_.setLocalEulerAngles(readVec3(j["rotation"], "rotation", failHere));
     if (j.contains("quaternion")) {
         const Json& q = j["quaternion"];
         if (!q.is_array() || q.size() != 4) failHere("field quaternion: expected [x, y, z, w]");
-        obj->transform_.setLocalRotation({q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()});
+        obj->transform_.setLocalRotation({readFloat(q[0], "quaternion", failHere), readFloat(q[1], "quaternion", failHere),
+                                          readFloat(q[2], "quaternion", failHere), readFloat(q[3], "quaternion", failHere)});
     }
     if (j.contains("scale")) obj->transform_.setLocalScale(readVec3(j["scale"], "scale", failHere));
 
@@ -97,6 +153,10 @@ std::unique_ptr<SceneObject> SceneReader::readObject(const Json& j, SceneObject*
                 info->readFields(raw, cj, ctx, {"type", "enabled"});
             } catch (const FieldError& e) {
                 fail(path, type, e.what());
+            } catch (const Json::exception&) {
+                // A codec that took a value of the wrong form on trust; the field it was reading is
+                // still on the context's path.
+                fail(path, type, "field " + ctx.currentField() + ": a value of the wrong type");
             }
             for (auto& ref : ctx.references) pending_.push_back({std::move(ref), path, type});
             obj->components_.push_back(std::move(c));
@@ -106,7 +166,8 @@ std::unique_ptr<SceneObject> SceneReader::readObject(const Json& j, SceneObject*
     if (j.contains("children")) {
         const Json& list = j["children"];
         if (!list.is_array()) failHere("field children: expected a list");
-        for (const Json& cj : list) obj->children_.push_back(readObject(cj, obj.get()));
+        const std::string childPath = path + "/";
+        for (const Json& cj : list) obj->children_.push_back(readObjectAt(cj, obj.get(), childPath, depth + 1));
     }
     return obj;
 }
@@ -153,6 +214,19 @@ void SceneReader::resolve(const std::function<SceneObject*(const std::string&)>&
         if (p.ref.pickComponent && target && !dynamic_cast<Component*>(target)) failRef("not a component");
     }
     pending_.clear();
+
+    for (Object* o : built_) {
+        auto* c = dynamic_cast<Component*>(o);
+        const ClassInfo* info = c ? c->classInfo() : nullptr;
+        if (!info) continue;
+        for (const CloneRule* rule : info->allCloneRules()) {
+            auto [tmpl, parent] = rule->objects(c);
+            if (tmpl && parent && (parent == tmpl || parent->isChildOf(*tmpl)))
+                fail(c->object().path(), info->name(),
+                     "field " + rule->parentField + ": \"" + parent->path() + "\" is inside the template " +
+                         rule->templateField + " that is cloned under it, so every copy would grow the template");
+        }
+    }
 }
 
 // ---- writing ----------------------------------------------------------------------------------------

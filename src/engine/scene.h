@@ -81,12 +81,17 @@ private:
         std::string component;
     };
     [[noreturn]] void fail(const std::string& objectPath, const std::string& component, const std::string& what) const;
+    std::unique_ptr<SceneObject> readObjectAt(const Json& j, SceneObject* parent, const std::string& parentPath, int depth);
 
     std::string file_;
     bool byHandle_;
     std::vector<Pending> pending_;
     std::vector<Object*> built_;
 };
+
+// Parses the text of a scene file. Throws SceneError naming the file for text that is not JSON,
+// nests too deep, or gives one key twice in an object.
+Json parseSceneText(std::string_view text, const std::string& fileLabel);
 
 // Writes an object tree as JSON in the scene-file form (byHandle for clones).
 Json writeObject(const SceneObject& object, WriteContext& ctx, std::vector<const Object*>* order = nullptr);

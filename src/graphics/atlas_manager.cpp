@@ -206,6 +206,18 @@ void CAtlasManager::ScanAndLoadSheetsFromAssetBundles(
     m_BundleTexture = nullptr;
 }
 
+namespace {
+// Names the description and, when it came from a file, the file the player's build holds.
+std::string atlasLabel(const CAtlasManager::AtlasData& description) {
+    std::string label = "atlas description \"" + description.m_Name + "\"";
+    if (!description.m_AtlasData.empty()) {
+        const auto file = engine::Resources::find(description.m_AtlasData);
+        label += " (" + (file ? file->string() : description.m_AtlasData) + ")";
+    }
+    return label;
+}
+}  // namespace
+
 void CAtlasManager::Load(AtlasData& description) {
     m_Documents.clear();
     m_MaterialData.clear();
@@ -222,17 +234,20 @@ void CAtlasManager::Load(AtlasData& description) {
 
     auto document = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result parsed = document->load_string(text.c_str());
-    if (!parsed) throw AtlasLoadError("atlas description \"" + description.m_Name + "\": " + parsed.description());
+    if (!parsed) throw AtlasLoadError(atlasLabel(description) + ": " + parsed.description());
     const pugi::xml_node root = document->child("Settings");
     m_Documents.push_back({document, "Settings"});
-    if (!root) return;
-    const std::vector<pugi::xml_node> top = elementChildren(root);
-    if (top.empty()) return;
+    const std::vector<pugi::xml_node> top = root ? elementChildren(root) : std::vector<pugi::xml_node>{};
+    if (top.empty()) {
+        // Nothing to draw from: said once here rather than seen as a blank screen.
+        log("[ ( ERROR ) Atlas description lists no sheets ] " + atlasLabel(description), Logging::_LogType::AtlasGeneration);
+        return;
+    }
     const pugi::xml_node sheetsNode = top.front();
     const std::vector<pugi::xml_attribute> sheetAttributes = attributes(sheetsNode);
     int count = 0;
     if (sheetAttributes.empty() || !engine::parseInt(sheetAttributes[0].value(), count))
-        throw AtlasLoadError("atlas description \"" + description.m_Name + "\": the sheet count is not a number");
+        throw AtlasLoadError(atlasLabel(description) + ": the sheet count is not a number");
     description.m_TotalSheets = count;
 
     const std::vector<pugi::xml_node> sheets = elementChildren(sheetsNode);
@@ -288,7 +303,7 @@ void CAtlasManager::LoadImages(const pugi::xml_node& node, const std::shared_ptr
     for (std::size_t k = 0; k < images.size(); ++k) {
         const std::vector<pugi::xml_attribute> a = attributes(images[k]);
         if (a.size() < 10)
-            throw AtlasLoadError("atlas description \"" + description.m_Name + "\": image " + std::to_string(k) +
+            throw AtlasLoadError(atlasLabel(description) + ": image " + std::to_string(k) +
                                  " has " + std::to_string(a.size()) + " attributes, 10 expected");
         auto image = std::make_shared<CImageData>();
         image->m_SheetData = sheet;
@@ -303,7 +318,7 @@ void CAtlasManager::LoadImages(const pugi::xml_node& node, const std::shared_ptr
             const engine::Vec4 uv = Util::Parse4(a[9].value());
             meta.m_UV = {uv.x, 1 - uv.w, uv.z, 1 - uv.y};
         } catch (const ParseError& e) {
-            throw AtlasLoadError("atlas description \"" + description.m_Name + "\": image " + std::to_string(k) + ": " +
+            throw AtlasLoadError(atlasLabel(description) + ": image " + std::to_string(k) + ": " +
                                  e.what());
         }
         image->m_Filename = CleanImageName(a[6].value());

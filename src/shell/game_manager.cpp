@@ -95,23 +95,36 @@ void CGameManager::OnDestroy() {
 }
 
 void CGameManager::loadStoredSettings() {
+    // Each loader on its own: one that fails leaves the others to load.
+    auto guarded = [this](const char* what, auto&& load) {
+        try {
+            load();
+        } catch (const std::exception& e) {
+            Util::Log(this, std::string("[ Stored settings of ") + what + " not loaded: " + e.what() + " ]", &object(),
+                      Logging::_LogType::Error);
+        }
+    };
     if (CCardManager* manager = m_CardManagerComp.get()) {
         using T = CCardManager::_GameType;
         for (T type : {T::Solitaire, T::PyramidSolitaire, T::SpiderSolitaire, T::ClockSolitaire})
-            if (ICardTable* table = manager->TableFor(type)) table->ForceLoad();
+            if (ICardTable* table = manager->TableFor(type)) guarded("a table", [table] { table->ForceLoad(); });
     }
     // The Memory and Pairs sliders load with their tables once those tables are part of the build.
-    if (auto* settings = dynamic_cast<CSettingsDialog*>(m_SettingDialogComp.get())) settings->ForceLoad();
-    if (auto* title = dynamic_cast<CTitleSettings*>(m_TitleSettingsComp.get())) title->ForceLoad();
-    if (auto* theme = dynamic_cast<CTheme*>(m_ThemeManagerComp.get())) theme->ForceLoad();
+    if (auto* settings = dynamic_cast<CSettingsDialog*>(m_SettingDialogComp.get()))
+        guarded("the settings", [settings] { settings->ForceLoad(); });
+    if (auto* title = dynamic_cast<CTitleSettings*>(m_TitleSettingsComp.get()))
+        guarded("the title", [title] { title->ForceLoad(); });
+    if (auto* theme = dynamic_cast<CTheme*>(m_ThemeManagerComp.get()))
+        guarded("the theme", [theme] { theme->ForceLoad(); });
 }
 
 void CGameManager::FixedUpdate() {
     // The title may already have written its state when the hub takes its first step (the hub is
     // reachable from its wake-up on), so the first step loads the stored settings in any state.
+    // Marked loaded first: a loader that fails is logged once, never tried again on every step.
     if (m_State == _State::Initialising || !m_StartupLoaded) {
-        loadStoredSettings();
         m_StartupLoaded = true;
+        loadStoredSettings();
         if (m_State == _State::Initialising) m_State = _State::Title;
         return;
     }
@@ -156,9 +169,9 @@ void CGameManager::ResetWatchedVideoCounter() { m_WatchedVideoCounter = 3; }
 void CGameManager::IncrementConcurrentGames() {
     CMetaData* data = m_MetaData ? m_MetaData.get() : CMetaData::Instance();
     if (!data) return;
+    // A count of another form reads as 0 and is rewritten below.
     int n = 0;
-    if (!engine::parseInt(data->GetUserDataKeyValue("concurrentGames"), n))
-        throw std::invalid_argument("concurrentGames is not a whole number");
+    if (!engine::parseInt(data->GetUserDataKeyValue("concurrentGames"), n)) n = 0;
     data->SetUserDataKeyValue("concurrentGames", std::to_string(shell::nextConcurrentGames(n)), true);
 }
 

@@ -31,13 +31,11 @@ void CStoreReview::RateItClicked() {
 void CStoreReview::OnEnable() {
     engine::Preferences* prefs = engine::Preferences::current();
     if (!prefs) return;
-    if (!prefs->hasKey(m_PlayerPrefs)) {
-        prefs->setString(m_PlayerPrefs, "0");
-        prefs->save();
-    }
-    const std::string stored = prefs->getString(m_PlayerPrefs);
+    if (!prefs->hasKey(m_PlayerPrefs)) prefs->setString(m_PlayerPrefs, "0");
+    // A count of another form (damage, another program) starts over from 0 and is written back
+    // below, rather than failing every launch before the prompt hides itself.
     int count = 0;
-    if (!engine::parseInt(stored, count)) throw ParseError("\"" + stored + "\" is not a decimal integer");
+    if (!engine::parseInt(prefs->getString(m_PlayerPrefs), count)) count = 0;
     m_CurrentCount = count;
 
     bool show = false;
@@ -50,8 +48,9 @@ void CStoreReview::OnEnable() {
         m_CurrentCount += 1;
     }
     prefs->setString(m_PlayerPrefs, engine::formatNumber(m_CurrentCount));
-    prefs->save();
+    // Hidden before the save: a save that fails must not leave the prompt over the title.
     if (!show) object().setActive(false);
+    prefs->save();
 }
 
 void CStoreReview::BuildAppStoreURL() {

@@ -61,21 +61,17 @@ void CTheme::describe(engine::ClassInfo& info) {
     info.target("SetBackgroundId", &CTheme::SetBackgroundId);
 }
 
+// A stored id that is no whole number reads as the scene's default; applying it writes it back.
 void CTheme::ForceLoad() {
     engine::Preferences* prefs = engine::Preferences::current();
     if (!prefs) return;
-    if (prefs->hasKey("cardFrontId")) {
-        m_CardFrontId = parseId(prefs->getString("cardFrontId"));
-        SetCardFrontId(engine::formatNumber(m_CardFrontId));
-    }
-    if (prefs->hasKey("cardBackId")) {
-        m_CardBackId = parseId(prefs->getString("cardBackId"));
-        SetCardBackId(engine::formatNumber(m_CardBackId));
-    }
-    if (prefs->hasKey("backgroundId")) {
-        m_BackgroundId = parseId(prefs->getString("backgroundId"));
-        SetBackgroundId(engine::formatNumber(m_BackgroundId));
-    }
+    auto stored = [prefs](const char* key, int fallback) {
+        int value = fallback;
+        return engine::parseInt(prefs->getString(key), value) ? value : fallback;
+    };
+    if (prefs->hasKey("cardFrontId")) SetCardFrontId(engine::formatNumber(stored("cardFrontId", m_CardFrontId)));
+    if (prefs->hasKey("cardBackId")) SetCardBackId(engine::formatNumber(stored("cardBackId", m_CardBackId)));
+    if (prefs->hasKey("backgroundId")) SetBackgroundId(engine::formatNumber(stored("backgroundId", m_BackgroundId)));
 }
 
 // Front themes are only remembered; the faces stay as they are.

@@ -132,8 +132,12 @@ void CSlider::ForceLoad() { LoadStep(); }
 void CSlider::LoadStep() {
     m_InitialiseCounter -= 1;
     if (!m_PlayerPrefVar.empty()) {
-        if (hasPref(m_PlayerPrefVar)) m_ActualValue = Util::ParseFloat(getPref(m_PlayerPrefVar));
-        else storePref(m_PlayerPrefVar, engine::formatNumber(m_ActualValue));
+        // A stored value that is no finite number reads as the default and is written back.
+        float stored = 0;
+        if (hasPref(m_PlayerPrefVar) && engine::parseFloat(getPref(m_PlayerPrefVar), stored) && std::isfinite(stored))
+            m_ActualValue = stored;
+        else
+            storePref(m_PlayerPrefVar, engine::formatNumber(m_ActualValue));
     }
     m_ActualValue = std::clamp(m_ActualValue, std::min(m_MinMaxValues.x, m_MinMaxValues.y),
                                std::max(m_MinMaxValues.x, m_MinMaxValues.y));

@@ -207,6 +207,11 @@ TEST_F(HttpTest, FileAddressReadsLocalTextureOnNextPoll) {
     auto viaLocalhost = http.get("file://localhost" + pngPath_.string());
     auto folder = http.get("file://" + folder_.string());
     auto absent = http.get("file://" + (folder_ / "absent.png").string());
+    // Sparse: larger than any download may be, without using the disk.
+    const auto huge = folder_ / "huge.bin";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, 65u << 20);
+    auto tooLarge = http.get("file://" + huge.string());
     EXPECT_FALSE(texture->isDone());
 
     http.poll();
@@ -217,6 +222,7 @@ TEST_F(HttpTest, FileAddressReadsLocalTextureOnNextPoll) {
     EXPECT_TRUE(viaLocalhost->succeeded()) << viaLocalhost->error();
     EXPECT_NE(folder->error().find("not a regular file"), std::string::npos) << folder->error();
     EXPECT_NE(absent->error().find("not found"), std::string::npos) << absent->error();
+    EXPECT_NE(tooLarge->error().find("larger than"), std::string::npos) << tooLarge->error();
     EXPECT_FALSE(absent->image().has_value());
 }
 

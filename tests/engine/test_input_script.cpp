@@ -131,6 +131,8 @@ TEST(InputScript, BadLinesNameTheLine) {
         {"1 quit now", "line 1: quit takes no arguments"},
         {"1 resize 0 10", "line 1: resize takes"},
         {"1 resize 10.5 10", "line 1: resize takes"},
+        {"1 resize 8193 10", "line 1: resize takes a width and a height in whole pixels, from 1 to 8192"},
+        {"1 resize 10 2000000000", "line 1: resize takes"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -159,6 +161,11 @@ TEST(InputScript, LoadReadsAFileAndReportsItsErrors) {
     std::filesystem::remove(path);
     EXPECT_FALSE(InputScript::load(path.string(), error));
     EXPECT_EQ(error, "cannot read the file");
+    // A folder cannot be read as text, and a device may never end.
+    for (const char* notAFile : {"/tmp", "/dev/zero"}) {
+        EXPECT_FALSE(InputScript::load(notAFile, error));
+        EXPECT_EQ(error, "not a regular file") << notAFile;
+    }
 }
 
 }  // namespace

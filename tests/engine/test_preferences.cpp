@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -312,3 +319,214 @@ TEST_F(PreferencesTest, InMemoryStoreAndTheCurrentStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child process and returns its exit code (or 128 + signal): faults such as a
+// file-size limit or another user's rights stay in the child.
+int inChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        int code = 99;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Another program's connection holding a lock on the file.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    OtherProgram(const fs::path& file, const char* begin) {
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, begin, nullptr, nullptr, nullptr);
+    }
+    ~OtherProgram() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+// Root may write anywhere: drop to an ordinary user so that file modes count.
+void asOrdinaryUser() {
+    if (::geteuid() == 0 && ::setgid(65534) == 0) (void)::setuid(65534);
+}
+
+void noRoomToWrite() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{0, 0};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+TEST_F(PreferencesTest, EmptyFileIsKeptAsideAsDamage) {
+    writeBytes(file_, "");
+    {
+        auto prefs = Preferences::open(file_);
+        ASSERT_TRUE(prefs->movedAside());
+        EXPECT_EQ(bytesOf(*prefs->movedAside()), "");
+        EXPECT_TRUE(prefs->writable());
+        prefs->setInt("a", 1);
+        prefs->save();
+    }
+    auto reopened = Preferences::open(file_);
+    EXPECT_FALSE(reopened->movedAside());
+    EXPECT_EQ(reopened->getInt("a"), 1);
+    // A store this program creates is never empty, even before its first save.
+    fs::remove_all(folder_);
+    Preferences::open(file_);
+    EXPECT_GT(fs::file_size(file_), 0u);
+}
+
+// Found out when the store opens: the game runs on with what could be read, changes stay in
+// memory, saves neither throw nor touch the file.
+TEST_F(PreferencesTest, StoreThatCannotBeWrittenOpensMemoryOnly) {
+    struct Case {
+        const char* what;
+        const char* lock;             // held by another program while the store opens
+        std::function<void()> fault;  // set up in the child before it opens the store
+        bool keepsFile;
+        bool readsValues;
+    };
+    const fs::path folder = file_.parent_path();
+    const Case cases[] = {
+        {"a read-only file", nullptr, [&] { fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); asOrdinaryUser(); }, true, true},
+        {"a read-only folder", nullptr, [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec); asOrdinaryUser(); }, true, true},
+        {"a read-only folder without a store yet", nullptr, [&] { fs::remove(file_); fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec); asOrdinaryUser(); }, false, false},
+        {"a full disk", nullptr, noRoomToWrite, true, true},
+        {"another program writing", "BEGIN IMMEDIATE", [] {}, true, true},
+        {"another program holding it", "BEGIN EXCLUSIVE", [] {}, true, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder_);
+        {
+            auto prefs = Preferences::open(file_);
+            prefs->setInt("kept", 7);
+            prefs->save();
+        }
+        fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+        fs::permissions(folder_, fs::perms::all);
+        fs::permissions(folder, fs::perms::all);
+        const std::string before = bytesOf(file_);
+        std::optional<OtherProgram> other;
+        if (c.lock) other.emplace(file_, c.lock);
+        const int failures = inChild([&] {
+            c.fault();
+            auto prefs = Preferences::open(file_);
+            int bad = 0;
+            if (prefs->writable()) bad |= 1;
+            if (prefs->problem().find(file_.string()) == std::string::npos) bad |= 2;
+            if (prefs->getInt("kept", -1) != (c.readsValues ? 7 : -1)) bad |= 4;
+            prefs->setInt("kept", 8);
+            prefs->save();
+            prefs->flush();
+            if (prefs->getInt("kept") != 8) bad |= 8;
+            return bad;
+        });
+        other.reset();
+        fs::permissions(folder, fs::perms::all);
+        EXPECT_EQ(failures, 0) << c.what;
+        EXPECT_EQ(fs::exists(file_) ? bytesOf(file_) : "", c.keepsFile ? before : "") << c.what;
+    }
+}
+
+// A save is called on many steps; a busy file must not hold any of them up for long.
+TEST_F(PreferencesTest, BusyFileKeepsChangesPendingAndSavesThemLater) {
+    auto prefs = Preferences::open(file_);
+    prefs->setInt("a", 1);
+    prefs->save();
+    {
+        OtherProgram other(file_, "BEGIN IMMEDIATE");
+        prefs->setInt("a", 2);
+        const auto start = std::chrono::steady_clock::now();
+        for (int step = 0; step < 50; ++step) EXPECT_NO_THROW(prefs->save());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_TRUE(prefs->pending());
+        EXPECT_TRUE(prefs->writable());
+    }
+    prefs->flush();
+    EXPECT_FALSE(prefs->pending());
+    EXPECT_EQ(Preferences::open(file_)->getInt("a"), 2);
+}
+
+TEST_F(PreferencesTest, StoreThatStopsTakingWritesTellsOnceAndRunsOnInMemory) {
+    Preferences::open(file_)->save();
+    const int failures = inChild([&] {
+        int told = 0;
+        Preferences::setProblemHandler([&](const std::string&) { ++told; });
+        auto prefs = Preferences::open(file_);
+        noRoomToWrite();
+        int bad = prefs->writable() ? 0 : 1;
+        for (int step = 0; step < 5; ++step) {
+            prefs->setString("big", std::string(100000, 'x'));
+            prefs->save();
+        }
+        if (prefs->writable() || told != 1) bad |= 2;
+        if (prefs->getString("big").size() != 100000) bad |= 4;
+        Preferences::setProblemHandler(nullptr);
+        return bad;
+    });
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(Preferences::open(file_)->hasKey("big"));
+}
+
+// A session that saves over and over, killed at random moments: every next start opens a
+// consistent earlier state. CARDGAMES_KILL_ROUNDS runs more rounds (tests/kill-store.sh).
+TEST_F(PreferencesTest, KilledAtRandomMomentsEveryStartOpensAConsistentState) {
+    const char* env = std::getenv("CARDGAMES_KILL_ROUNDS");
+    const int rounds = env ? std::max(1, std::atoi(env)) : 6;
+    std::mt19937 random(std::random_device{}());
+    constexpr int kKeys = 8;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 3 == 0) fs::remove_all(folder_);  // sometimes killed while the store is made
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            try {
+                auto prefs = Preferences::open(file_);
+                int generation = prefs->getInt("generation", 0);
+                for (;;) {
+                    ++generation;
+                    prefs->setInt("generation", generation);
+                    for (int k = 0; k < kKeys; ++k) prefs->setInt("key" + std::to_string(k), generation);
+                    if (generation % 5 == 0) prefs->deleteKey("key0");
+                    prefs->save();
+                    if (::write(pipeEnds[1], &generation, sizeof generation) < 0) _exit(3);
+                }
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        close(pipeEnds[1]);
+        // Let a random number of saves complete, then kill at once, wherever the next one is.
+        const int waitFor = std::uniform_int_distribution<int>(0, 40)(random);
+        int reported = 0, value = 0;
+        for (int i = 0; i < waitFor && ::read(pipeEnds[0], &value, sizeof value) == sizeof value; ++i) reported = value;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipeEnds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the session ended by itself: " << status;
+
+        auto prefs = Preferences::open(file_);
+        EXPECT_FALSE(prefs->movedAside()) << "round " << round;
+        EXPECT_TRUE(prefs->writable()) << "round " << round << ": " << prefs->problem();
+        const int generation = prefs->getInt("generation", 0);
+        EXPECT_GE(generation, reported) << "round " << round;
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "key" + std::to_string(k);
+            if (k == 0 && generation % 5 == 0) EXPECT_FALSE(prefs->hasKey(key)) << "round " << round;
+            else if (generation > 0) EXPECT_EQ(prefs->getInt(key, -1), generation) << "round " << round << " " << key;
+        }
+    }
+}

@@ -107,9 +107,11 @@ TEST_F(GameManagerTest, ConcurrentGamesCountToFourThenStartAgain) {
         EXPECT_EQ(data->GetUserDataKeyValue("concurrentGames"), c.expected) << c.stored;
         EXPECT_EQ(prefs->getString("concurrentGames", ""), c.expected) << "saved at once";
     }
+    // A count of another form reads as 0 and is rewritten.
     data->SetUserDataKeyValue("concurrentGames", "abc", true);
-    EXPECT_THROW(hub->IncrementConcurrentGames(), std::exception);
-    EXPECT_EQ(data->GetUserDataKeyValue("concurrentGames"), "abc");
+    EXPECT_NO_THROW(hub->IncrementConcurrentGames());
+    EXPECT_EQ(data->GetUserDataKeyValue("concurrentGames"), "1");
+    EXPECT_EQ(prefs->getString("concurrentGames", ""), "1");
 }
 
 TEST_F(GameManagerTest, NamesAndModesComeFromSceneWiring) {

@@ -70,11 +70,13 @@ TEST_F(StoreReviewTest, ResetOfMinusTwoOrMoreCountsAgainAfterRating) {
     }
 }
 
-TEST_F(StoreReviewTest, UnreadableCounterLeavesThePromptUp) {
-    prefs->setString("ratePrompt", "often");
-    EXPECT_TRUE(enable());
-    EXPECT_EQ(counter(), "often");
-    EXPECT_TRUE(enable());
+// A counter of another form starts over rather than failing before the prompt hides itself.
+TEST_F(StoreReviewTest, UnreadableCounterStartsOverAndIsRewritten) {
+    for (const char* stored : {"often", "4.5", "nan", ""}) {
+        prefs->setString("ratePrompt", stored);
+        EXPECT_FALSE(enable()) << stored;
+        EXPECT_EQ(counter(), "1") << stored;
+    }
 }
 
 TEST_F(StoreReviewTest, StorePagesComeFromTheProductSettings) {

@@ -96,15 +96,19 @@ TEST_F(ThemeTest, ForceLoadWithoutKeysChangesNothing) {
     EXPECT_FALSE(theme->CardBackPending());
 }
 
-TEST_F(ThemeTest, BadStoredIdStopsTheLoadAtThatKey) {
-    prefs->setString("cardFrontId", "1");
-    prefs->setString("cardBackId", "red");
-    prefs->setString("backgroundId", "2");
-    EXPECT_THROW(engine::sendMessage(theme->object(), "ForceLoad"), ParseError);
-    EXPECT_EQ(theme->m_CardFrontId, 1);
-    EXPECT_EQ(theme->m_CardBackId, 0);
-    EXPECT_EQ(prefs->getString("cardBackId"), "red");
-    EXPECT_EQ(visibleBackgrounds(), "11111");  // the background was never applied
+// A stored id of another form reads as the default and is written back; the other keys load.
+TEST_F(ThemeTest, BadStoredIdReadsAsTheDefaultAndIsRewritten) {
+    struct Case { const char* stored; };
+    for (const Case& c : {Case{"red"}, Case{"4.5"}, Case{"nan"}, Case{""}}) {
+        prefs->setString("cardFrontId", "1");
+        prefs->setString("cardBackId", c.stored);
+        prefs->setString("backgroundId", "2");
+        EXPECT_NO_THROW(engine::sendMessage(theme->object(), "ForceLoad")) << c.stored;
+        EXPECT_EQ(theme->m_CardFrontId, 1) << c.stored;
+        EXPECT_EQ(theme->m_CardBackId, 0) << c.stored;
+        EXPECT_EQ(prefs->getString("cardBackId"), "0") << c.stored;
+        EXPECT_EQ(visibleBackgrounds(), "00100") << c.stored;
+    }
 }
 
 }  // namespace

@@ -164,7 +164,6 @@ void CCommonWords::startLoad() {
 }
 
 void CCommonWords::mergeCustomWords() {
-    m_SearchThread.cancel();  // finished: only joins
     ListAdder adder(m_Words);
     for (const auto& word : m_CustomDictionaryComp->Words()) adder.add(words::toLower(word));
     m_TotalWords = refreshCounts(m_Words);

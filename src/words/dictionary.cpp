@@ -75,8 +75,9 @@ void CDictionary::FixedUpdate() {
         if (m_InternalTimer >= kLoadDelay) startLoad();
         break;
     case _State::StartThread:
+        // The finished thread is joined by the next start or stop, not here: it may not have
+        // quite left its last line yet, and the main loop never waits on a worker's schedule.
         m_LoadIsRunning = false;
-        m_SearchThread.cancel();  // finished: only joins
         m_State.store(_State::Idle, std::memory_order_release);
         Util::ProcessMessages(m_OnDataLoadedMessages, this);
         break;
@@ -192,9 +193,7 @@ std::string CDictionary::GetRandomLetterUsingBias(float bias) const {
 
 bool CDictionary::FinishedProcessing() {
     _State expected = _State::FinishedProcessing;
-    if (!m_State.compare_exchange_strong(expected, _State::Idle, std::memory_order_acq_rel)) return false;
-    m_SearchThread.cancel();  // finished: only joins
-    return true;
+    return m_State.compare_exchange_strong(expected, _State::Idle, std::memory_order_acq_rel);
 }
 
 // ---- word lists --------------------------------------------------------------------------------------

@@ -66,7 +66,6 @@ void CWordsDemo::Update() {
                     ms.count());
     }
     if (m_SearchDone.exchange(false)) {
-        m_Search.wait();
         showResults(m_Found, m_WorkerMs);
     }
 }

@@ -55,7 +55,8 @@ void CCategories::Parse(std::string_view text) {
         if (line.size() < 3 || !current) continue;
         if (m_RemoveSpaces) std::erase(line, ' ');
         if (m_RemoveSymbols) std::erase_if(line, [](char c) { return c == '-' || c == '.' || c == '$' || c == '#'; });
-        if (static_cast<int>(line.size()) > m_MaxWordSize) continue;
+        // Nothing left after cleaning is no word: a game would offer a blank.
+        if (line.empty() || static_cast<int>(line.size()) > m_MaxWordSize) continue;
         current->m_Words.push_back({std::move(line), false, false});
     }
 }

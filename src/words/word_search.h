@@ -59,7 +59,7 @@ std::string toLower(std::string text);
 std::string toUpper(std::string text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool containsIgnoringCase(std::string_view text, std::string_view part);
-// The text's lines: split at "\n", one "\r" before it dropped, no empty line after a final "\n".
+// The text's lines: split at "\n", any "\r" before it dropped, no empty line after a final "\n".
 std::vector<std::string> splitLines(std::string_view text);
 // The list index of a lower-case first letter; -1 for an empty text or another first character.
 int letterIndex(std::string_view word);

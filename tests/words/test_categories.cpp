@@ -41,6 +41,15 @@ TEST_F(CategoriesTest, ReadsNamesAndCleanedWords) {
     EXPECT_FALSE(categories->m_Categories[1].m_Allowed);
 }
 
+TEST_F(CategoriesTest, LinesOfOnlySymbolsAreNoWords) {
+    load("@@@\x1b\n$$$$$$$$$$$$$$$$\n\n@\n- - -\ncat\n");
+    ASSERT_EQ(categories->m_Categories.size(), 2u);
+    EXPECT_TRUE(categories->m_Categories[0].m_Words.empty());
+    EXPECT_EQ(wordsOf(""), std::vector<std::string>{});  // the first category, which has none
+    ASSERT_EQ(categories->m_Categories[1].m_Words.size(), 1u);
+    EXPECT_EQ(categories->m_Categories[1].m_Words[0].m_Text, "cat");
+}
+
 TEST_F(CategoriesTest, FindsAndSelectsByPartOfTheName) {
     load(kCategories);
     EXPECT_EQ(categories->GetCurrentCategoryArrayId(), -1);

@@ -151,6 +151,21 @@ TEST_F(WordStoresTest, EarlyAddsKeepWhatEarlierRunsStored) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "customdictionary.txt"));
 }
 
+TEST_F(WordStoresTest, PlayerFilesReadBackAsWritten) {
+    const char* stored[] = {"x\r\r\n", "a\n\nb\n", "no final break", "\r\n"};
+    for (const char* text : stored) {
+        engine::DataFolder::write("customdictionary.txt", text);
+        auto* custom = make<CCustomDictionary>("Custom");
+        custom->Load();
+        const auto words = custom->m_Words;
+        custom->Save();
+        custom->Load();
+        EXPECT_EQ(custom->m_Words, words) << text;
+        runtime->destroy(&custom->object());
+        frame();
+    }
+}
+
 TEST_F(WordStoresTest, CustomDictionaryStoresThePlayersWords) {
     auto* custom = make<CCustomDictionary>("Custom");
     frame();

@@ -48,11 +48,15 @@ protected:
 };
 
 TEST_F(DictionaryTest, LoadsOnAWorkerAndReportsOnceFromThePhysicsStep) {
+    auto pause = std::make_shared<engine::Worker::Pause>();  // holds the worker while we look
+    engine::Worker::setPause(pause);
     makeDictionary(kLoadText);
     frame(63, kStep);
     EXPECT_EQ(dictionary->m_State.load(), State::Loading);
     frame(1, kStep);
+    pause->reached.wait();
     EXPECT_EQ(dictionary->m_State.load(), State::Waiting);
+    pause->release();
     dictionary->WaitForWorker();
     EXPECT_EQ(dictionary->m_State.load(), State::StartThread);
     EXPECT_EQ(probe->loaded, 0);

@@ -1,4 +1,5 @@
-// The dictionary text: "word,N" entry lines followed by N meaning lines.
+// The dictionary text in both layouts: "word,N" entry lines followed by N meaning lines, and one
+// "word (...) meaning; meaning" entry a line.
 #include "words/word_search.h"
 
 #include <cstddef>
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (words::letterIndex(entry.m_Word) != static_cast<int>(i)) std::abort();
         }
     if (static_cast<int>(total) != words::countWords(lists)) std::abort();
+    words::WordLists second;
+    words::parseCompleteDictionary(text, 3, 9, second);
+    for (const auto& list : second)
+        for (const auto& entry : list.m_Words)
+            if (entry.m_Word.size() < 3 || entry.m_Word.size() > 9 || entry.m_Meaning.empty()) std::abort();
     // The searches over whatever was read stay in bounds.
     words::SearchState search;
     words::findWordsUsingLetters(search, lists, "ETAOINSHR", 0, 40, 1, true, nullptr, 0, false,

@@ -128,6 +128,19 @@ void CDictionary::LoadDictionaryWithoutThread() {
     m_State.store(_State::StartThread, std::memory_order_release);
 }
 
+engine::Routine CDictionary::LoadCompleteDictionary() {
+    cancelWorker();
+    std::optional<std::string> text;
+    if (!m_Asset.empty()) text = engine::Resources::readText(m_Asset, {".txt"});
+    co_await engine::nextFrame();
+    auto lists = std::make_shared<words::WordLists>(words::emptyLists());
+    if (text) words::parseCompleteDictionary(*text, m_MinimumWordSize, m_MaximumWordSize, *lists);
+    m_TotalWords = words::countWords(*lists);
+    m_WordLists = std::move(lists);
+    Util::ProcessMessages(m_OnDataLoadedMessages, this);
+    m_State.store(_State::StartThread, std::memory_order_release);
+}
+
 void CDictionary::Clear() {
     cancelWorker();
     auto lists = std::make_shared<words::WordLists>(published().size() == 26 ? words::emptyLists() : words::WordLists{});

@@ -8,6 +8,7 @@
 // they are there. Enabling or disabling the component stops and joins the held worker.
 #include "core/bases.h"
 #include "core/messages.h"
+#include "engine/routine.h"
 #include "engine/worker.h"
 #include "words/word_search.h"
 
@@ -93,6 +94,9 @@ public:
     void ClearThreadData() { m_WordReference.clear(); }
     void Clear();
     void LoadDictionaryWithoutThread();
+    // Reads the asset in the second layout (see words::parseCompleteDictionary) a frame later, on
+    // the main loop; nothing starts it unless asked.
+    engine::Routine LoadCompleteDictionary();
     void Export() {}
 
     // ---- properties

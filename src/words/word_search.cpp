@@ -123,6 +123,36 @@ bool parseDictionary(std::string_view text, int minSize, int maxSize, WordLists&
     return true;
 }
 
+void parseCompleteDictionary(std::string_view text, int minSize, int maxSize, WordLists& lists) {
+    if (lists.size() != 26) lists = emptyLists();
+    for (const std::string& line : splitLines(text)) {
+        if (line.size() < 6) continue;
+        const std::size_t open = line.find('(');
+        const std::size_t close = line.find(')');
+        // Without a "(" after the first character, or a ")" with text after it, the line has no word
+        // or no meanings: it is skipped rather than cut out of range.
+        if (open == std::string::npos || open < 1 || close == std::string::npos || close + 2 > line.size()) continue;
+        std::string word = line.substr(0, open - 1);
+        std::erase(word, '"');
+        const int size = static_cast<int>(word.size());
+        if (size < minSize || size > maxSize) continue;
+        const int list = letterIndex(toLower(word.substr(0, 1)));
+        if (list < 0) continue;
+        CWordAndMeaning entry;
+        entry.m_Word = std::move(word);
+        std::string_view meanings = std::string_view(line).substr(close + 2);
+        while (true) {
+            const std::size_t semicolon = meanings.find(';');
+            std::string meaning(meanings.substr(0, semicolon));
+            if (!meaning.empty() && meaning.back() == '"') meaning.pop_back();
+            entry.m_Meaning.push_back(std::move(meaning));
+            if (semicolon == std::string_view::npos) break;
+            meanings.remove_prefix(semicolon + 1);
+        }
+        lists[static_cast<std::size_t>(list)].m_Words.push_back(std::move(entry));
+    }
+}
+
 int countWords(const WordLists& lists) {
     std::size_t total = 0;
     for (const auto& list : lists) total += list.m_Words.size();

@@ -72,6 +72,11 @@ WordLists emptyLists();
 bool parseDictionary(std::string_view text, int minSize, int maxSize, WordLists& lists,
                      const std::stop_token& stop = {});
 int countWords(const WordLists& lists);
+// The second layout: one entry per line, `word (...) meaning; meaning`. The word is the text before
+// the first "(" less one character, double quotes removed, case kept; the meanings are the text
+// from two characters after the first ")", split at ";", one trailing double quote each removed.
+// Lines under 6 characters and lines that do not fit this layout are skipped.
+void parseCompleteDictionary(std::string_view text, int minSize, int maxSize, WordLists& lists);
 
 // The results of letter searches: what a search writes, kept apart so a worker can fill a copy.
 struct SearchState {

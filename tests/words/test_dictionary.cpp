@@ -120,6 +120,47 @@ TEST_F(DictionaryTest, EntriesThatCannotBeReadAreSkipped) {
     }
 }
 
+TEST_F(DictionaryTest, TheSecondLayoutReadsOneEntryALine) {
+    struct Case {
+        const char* line;
+        const char* word;                   // "" when skipped
+        std::vector<std::string> meanings;
+    };
+    const Case cases[] = {
+        {"\"Cat\" (n.) A small feline; To vomit\"", "Cat", {"A small feline", " To vomit"}},
+        {"dog (n.) A hound", "dog", {"A hound"}},
+        {"ox (n.) Cattle", "", {}},           // too short once the blank before "(" is taken off
+        {"1dog (n.) Digits", "", {}},          // not a letter first
+        {"cat no brackets", "", {}},           // nothing to read: skipped, not cut out of range
+        {"(x) abcdef", "", {}},                // "(" first: no word
+        {"cat (n.)", "", {}},                  // ")" at the end: no meanings
+        {"cat", "", {}},                       // under 6 characters
+    };
+    for (const auto& c : cases) {
+        words::WordLists lists;
+        words::parseCompleteDictionary(c.line, 3, 9, lists);
+        std::vector<const CWordAndMeaning*> all;
+        for (const auto& l : lists)
+            for (const auto& e : l.m_Words) all.push_back(&e);
+        if (std::string(c.word).empty()) {
+            EXPECT_TRUE(all.empty()) << c.line;
+            continue;
+        }
+        ASSERT_EQ(all.size(), 1u) << c.line;
+        EXPECT_EQ(all[0]->m_Word, c.word) << c.line;
+        EXPECT_EQ(all[0]->m_Meaning, c.meanings) << c.line;
+    }
+
+    makeDictionary("dog (n.) A hound\n");
+    runtime->startRoutine(*dictionary, dictionary->LoadCompleteDictionary());
+    frame();
+    EXPECT_EQ(dictionary->m_TotalWords, 1);
+    EXPECT_EQ(probe->loaded, 1);
+    frame();
+    EXPECT_TRUE(dictionary->Loaded());
+    EXPECT_EQ(probe->loaded, 2);  // it reports, and the physics step that sees it loaded again
+}
+
 TEST_F(DictionaryTest, LetterSearchSpellsEachLetterOnce) {
     load("act\nat\ncat\ntact\n", 2, 9);
     std::vector<std::string> none;

@@ -34,6 +34,7 @@ public:
 
     void Update() override;
     void OnDisable() override { m_Search.cancel(); }
+    void OnDestroy() override { m_Search.cancel(); }
 
 private:
     void readKeys();
@@ -48,9 +49,10 @@ private:
     bool m_Started = false;
     bool m_RandomPending = false;
     bool m_SearchQueued = false;
-    engine::Worker m_Search;
     std::atomic<bool> m_SearchDone{false};
     std::vector<std::string> m_Found;  // published by the worker
     double m_WorkerMs = 0;
     std::chrono::steady_clock::time_point m_SearchStart;
+    // Last, so that it stops and joins its job before the fields the job writes go away.
+    engine::Worker m_Search;
 };

@@ -88,7 +88,7 @@ def scene():
             label("Title", TITLE_Y, "Words", "Sans_96_Bold", "CENTER", x=0),
             label("Help", HELP_Y, "Type letters and press Return, Space draws, Tab a category word",
                   align="CENTER", colour=(0.8, 0.85, 1), x=0),
-            label("Letters", LETTERS_Y, "", "Sans_96_Bold", "CENTER", x=0),
+            label("Letters", LETTERS_Y, "", "Sans_48_Bold", "CENTER", x=0),
             label("Status", STATUS_Y, "", colour=(0.8, 0.85, 1), align="CENTER", x=0),
             node("Rows", children=[label("Row%d" % i, ROW_TOP - i * ROW_STEP, "") for i in range(ROWS)]),
             label("Category", CATEGORY_Y, "", "Sans_48_Regular", "CENTER", colour=(1, 0.9, 0.5), x=0),

@@ -41,6 +41,7 @@ protected:
 };
 
 TEST_F(WordsSceneTest, TheGeneratedSceneIsTheCommittedOne) {
+    if (std::system("command -v python3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to run the generator";
     const std::filesystem::path source = std::filesystem::path(CARDGAMES_TEST_FIXTURES).parent_path().parent_path();
     const std::filesystem::path work = data / "regenerated";
     std::filesystem::create_directories(work / "assets" / "scenes");

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/message.h"
 #include "engine/resources.h"
+#include "engine/worker.h"
 
 #include <algorithm>
 #include <fstream>
@@ -473,6 +474,7 @@ void Runtime::stepFrame(int steps, float stepTime) {
     if (shutDown_) return;
     inFrame_ = true;
     if (onFrameBegin) onFrameBegin();
+    Worker::runPosted();
     Input::current().beginFrame(time_);
     float frameDelta = static_cast<float>(std::max(steps, 0)) * stepTime;
     deltaTime_ = frameDelta;

@@ -404,6 +404,9 @@ void CSwiper::FixedUpdate() {
         case State::SnapTo:
             m_Snap.m_InternalTime += dt * m_Snap.m_Speed;
             if (m_Snap.m_InternalTime >= 1) {
+                // The last step lands on the page itself, so a pager never rests a step short.
+                m_OffsetPosition = m_Snap.m_OriginalPosition + m_Snap.m_Distance * m_Snap.m_SnapCurve.evaluate(1);
+                ClampAndMove();
                 EndDrag();
                 Util::ProcessMessages(m_OnSnapToFinishMessages, this);
                 break;

@@ -148,7 +148,8 @@ CGridLayout::CDataItem* CGridLayout::Find(const CBaseGridItem* gridItem) {
 void CBaseGridItem::describe(engine::ClassInfo& info) {
     info.field("m_Items", &CBaseGridItem::m_Items);
     info.field("m_GridLayoutComp", &CBaseGridItem::m_GridLayoutComp);
-    info.target("Clicked", &CBaseGridItem::Clicked);
+    // The argument is not read: any reaches it, a sprite button's own object included.
+    info.target("Clicked", &CBaseGridItem::ClickedTarget);
 }
 
 ENGINE_COMPONENT(CBaseGridItem, void)

@@ -84,6 +84,9 @@ public:
 
     virtual void Clicked(std::string text);
     virtual void Select() {}
+
+private:
+    void ClickedTarget() { Clicked(""); }
 };
 
 ENGINE_ENUM(CGridLayout::_SelectionType, {"Single", 0}, {"SingleClickToDeselect", 1}, {"Multi", 2})

@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/game_controller.h"
 #include "core/util.h"
+#include "engine/message.h"
 #include "engine/numbers.h"
 #include "engine/runtime.h"
 #include "graphics/bitmap_font.h"
@@ -59,8 +60,10 @@ void CScrollViewItem::describe(engine::ClassInfo& info) {
     info.field("m_ScrollViewer", &I::m_ScrollViewer);
     info.field("m_Items", &I::m_Items);
     info.field("m_ActualObject", &I::m_ActualObject);
-    info.target("Clicked", &I::Clicked);
-    info.target("StartDrag", &I::StartDrag);
+    // The argument is not read: the targets take any, so sprite buttons (which send their own
+    // object) and records with a text both reach them.
+    info.target("Clicked", &I::ClickedTarget);
+    info.target("StartDrag", &I::StartDragTarget);
     info.target("EditName", &I::EditName);
 }
 
@@ -139,6 +142,7 @@ void CScrollViewer::describe(engine::ClassInfo& info) {
     info.field("m_HaveWeOffsetTouchArea", &V::m_HaveWeOffsetTouchArea);
     info.field("m_AssetID", &V::m_AssetID);
     info.field("m_BiasCheck", &V::m_BiasCheck);
+    info.target("ProcessGenericClicks", &V::ProcessGenericClicks);
 }
 
 ENGINE_RECORD_NAMED(CScrollViewer::CSnap, "CScrollViewer.CSnap")
@@ -409,6 +413,36 @@ int CScrollViewer::GetSelectedId(const std::string& name) const {
 }
 
 // ---- clicks and drags ---------------------------------------------------------------------------
+
+namespace {
+
+void passClick(engine::SceneObject& obj, bool doubleClicked) {
+    if (!obj.activeInHierarchy()) return;
+    engine::sendMessage(obj, "ProcessGenericClicks", doubleClicked);
+    for (std::size_t i = 0; i < obj.childCount(); ++i) passClick(*obj.child(i), doubleClicked);
+}
+
+}  // namespace
+
+void CScrollViewer::ProcessGenericClicks(bool doubleClicked) {
+    const bool clipped = widgets::hasDrawnBounds(m_DisplayArea.get());
+    const engine::Bounds view = clipped ? widgets::drawnBounds(m_DisplayArea.get()) : engine::Bounds{};
+    // By index: a row's click may lay the list out again.
+    for (std::size_t i = 0; i < m_Items.size(); ++i) {
+        CScrollViewItem* row = m_Items[i].get();
+        if (!row || !row->object().activeInHierarchy()) continue;
+        if (clipped) {
+            const engine::Vec3 at = row->transform().position();
+            const float x0 = at.x, x1 = at.x + row->m_Size.x, y1 = at.y, y0 = at.y - row->m_Size.y;
+            const engine::Vec3 lo = view.min(), hi = view.max();
+            // Rows are laid out from their top left; a row of no size on an axis spans the view there.
+            const bool overX = row->m_Size.x <= 0 || (x1 >= lo.x - row->m_Size.x && x0 <= hi.x + row->m_Size.x);
+            const bool overY = row->m_Size.y <= 0 || (y1 >= lo.y - row->m_Size.y && y0 <= hi.y + row->m_Size.y);
+            if (!overX || !overY) continue;
+        }
+        passClick(row->object(), doubleClicked);
+    }
+}
 
 void CScrollViewer::SetLastClickItem(CScrollViewItem* row) {
     const CScrollViewItem* previous = m_LastClickedItem.get();

@@ -60,6 +60,10 @@ public:
     void StartDrag(std::string text);
     void EditName();
     void ModifyItemText(const std::string& name, const std::string& text);
+
+private:
+    void ClickedTarget() { Clicked(""); }
+    void StartDragTarget() { StartDrag(""); }
 };
 
 class CScrollViewer : public engine::Behaviour {
@@ -163,6 +167,9 @@ public:
     int GetSelectedId(const std::string& name) const;
 
     // ---- clicks and drags
+    // The click message, passed on to the rows in view (each row object and everything under it),
+    // so rows scrolled out of the display take no touches.
+    void ProcessGenericClicks(bool doubleClicked);
     void SetLastClickItem(CScrollViewItem* row);
     void StartItemDrag(CScrollViewItem* row);
 

@@ -523,3 +523,30 @@ CItemHeader::CItemHeaderData* CItemHeader::Get(const std::string& name) {
         if (Util::ToLower(entry.m_ItemName).find(wanted) != std::string::npos) return &entry;
     return nullptr;
 }
+
+// ---- CTimersBarsDemo ----------------------------------------------------------------------------
+
+void CTimersBarsDemo::describe(engine::ClassInfo& info) {
+    info.field("m_DistanceBar", &CTimersBarsDemo::m_DistanceBar);
+    info.field("m_RotationTimer", &CTimersBarsDemo::m_RotationTimer);
+    info.field("m_Period", &CTimersBarsDemo::m_Period);
+}
+
+ENGINE_COMPONENT(CTimersBarsDemo, void)
+
+void CTimersBarsDemo::FixedUpdate() {
+    if (m_Period <= 0) return;
+    m_Time += widgets::stepTime();
+    const float phase = std::fmod(m_Time, m_Period) / m_Period;  // 0 to 1
+    if (CDistanceBar* bar = m_DistanceBar.get()) {
+        const float there = phase < 0.5f ? phase * 2 : 2 - phase * 2;
+        bar->SetCurrentPosition(bar->m_MinMaxBarValues.x + there * (bar->m_MinMaxBarValues.y - bar->m_MinMaxBarValues.x));
+    }
+    if (CRotationTimer* dial = m_RotationTimer.get()) {
+        const bool wantMax = phase < 0.5f;
+        if (wantMax != m_DialAtMax || m_Time <= widgets::stepTime()) {
+            m_DialAtMax = wantMax;
+            dial->SetValue(wantMax ? dial->m_MinMaxValues.y : dial->m_MinMaxValues.x, false);
+        }
+    }
+}

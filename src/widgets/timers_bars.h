@@ -214,5 +214,23 @@ public:
     CItemHeaderData* Get(const std::string& name);
 };
 
+// Keeps a distance bar and a dial moving in a demonstration scene: the bar's value runs from its
+// minimum to its maximum and back over m_Period seconds, and the dial is sent to its far end and
+// back each half period.
+class CTimersBarsDemo : public engine::Behaviour {
+public:
+    engine::Ref<CDistanceBar> m_DistanceBar;
+    engine::Ref<CRotationTimer> m_RotationTimer;
+    float m_Period = 6;
+
+    static void describe(engine::ClassInfo& info);
+
+    void FixedUpdate() override;
+
+private:
+    float m_Time = 0;
+    bool m_DialAtMax = false;
+};
+
 ENGINE_ENUM(CProgressBar::_ValueType, {"Value", 0}, {"Time", 1})
 ENGINE_ENUM(CDistanceBar::_StartPosition, {"Left", 0}, {"Center", 1}, {"Right", 2})

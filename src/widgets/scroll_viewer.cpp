@@ -33,6 +33,15 @@ CBaseBitmapFont* fontOf(const Slot& slot) {
     return slot.m_Type == SlotType::Font && obj ? obj->getComponent<CBaseBitmapFont>() : nullptr;
 }
 
+// Switched on below the row itself: rows out of view are off, but their marks still count.
+bool activeWithin(const engine::SceneObject* obj, const engine::SceneObject& row) {
+    for (; obj; obj = obj->parent()) {
+        if (obj == &row) return true;
+        if (!obj->activeSelf()) return false;
+    }
+    return false;
+}
+
 CSprite* spriteOf(const Slot& slot) {
     engine::SceneObject* obj = slot.m_Object.get();
     return slot.m_Type == SlotType::Graphic && obj ? obj->getComponent<CSprite>() : nullptr;
@@ -216,6 +225,13 @@ void CScrollViewer::UpdateScrollViewItems() {
     }
     if (horizontal) m_MaxScrollViewArea.x = -area.x;
     else if (vertical) m_MaxScrollViewArea.y = -area.y;
+    m_Laid.clear();
+    m_LaidMaxSize = 0;
+    for (std::size_t i = 0; i < m_Items.size(); ++i)
+        if (const CScrollViewItem* row = m_Items[i].get(); row && row->object().activeSelf()) {
+            m_Laid.push_back({i, row->transform().localPosition()});
+            m_LaidMaxSize = std::max(m_LaidMaxSize, horizontal ? row->m_Size.x : row->m_Size.y);
+        }
 
     if (CSwiper* swiper = m_Swiper.get()) {
         if (widgets::hasDrawnBounds(m_DisplayArea.get())) m_DisplayBounds = widgets::drawnBounds(m_DisplayArea.get());
@@ -245,8 +261,55 @@ void CScrollViewer::UpdateScrollViewItems() {
             }
         }
     }
+    CullRows(true);
     Util::ProcessMessages(m_Messages.m_OnItemsUpdates, this);
     m_CurrentPosition.y = 0;
+}
+
+// Rows shown by the layout stay on while they lie within half a display of the display (so a row
+// is built before it scrolls in); the others are switched off until they come near again. Rows lie
+// in order along the list, so the window is found by halving and only rows entering or leaving it
+// are touched.
+void CScrollViewer::CullRows(bool everyRow) {
+    const CSprite* display = m_DisplayArea.get();
+    const engine::SceneObject* parent = m_ParentItem.get();
+    const bool vertical = m_ScrollDirection == enums::_DIRECTION::Vertical;
+    const bool horizontal = m_ScrollDirection == enums::_DIRECTION::Horizontal;
+    std::size_t begin = 0, end = m_Laid.size();
+    if (widgets::hasDrawnBounds(display) && parent && (vertical || horizontal)) {
+        const engine::Bounds view = widgets::drawnBounds(display);
+        const engine::Vec3 lo = view.min() - view.extents, hi = view.max() + view.extents;
+        const engine::Vec3 origin = parent->transform().position();
+        const float margin = m_LaidMaxSize;
+        auto first = [&](auto&& past) {
+            return static_cast<std::size_t>(
+                std::partition_point(m_Laid.begin(), m_Laid.end(), [&](const LaidRow& r) { return !past(origin + r.local); }) -
+                m_Laid.begin());
+        };
+        if (vertical) {
+            begin = first([&](engine::Vec3 at) { return at.y <= hi.y + margin; });
+            end = first([&](engine::Vec3 at) { return at.y < lo.y - margin; });
+        } else {
+            begin = first([&](engine::Vec3 at) { return at.x >= lo.x - margin; });
+            end = first([&](engine::Vec3 at) { return at.x > hi.x + margin; });
+        }
+        end = std::max(begin, end);
+    }
+    auto show = [&](std::size_t k, bool on) {
+        if (k >= m_Laid.size()) return;
+        if (CScrollViewItem* row = m_Items[m_Laid[k].index].get(); row && row->object().activeSelf() != on)
+            row->object().setActive(on);
+    };
+    if (everyRow) {
+        for (std::size_t k = 0; k < m_Laid.size(); ++k) show(k, k >= begin && k < end);
+    } else {
+        for (std::size_t k = m_WindowBegin; k < m_WindowEnd; ++k)
+            if (k < begin || k >= end) show(k, false);
+        for (std::size_t k = begin; k < end; ++k)
+            if (k < m_WindowBegin || k >= m_WindowEnd) show(k, true);
+    }
+    m_WindowBegin = begin;
+    m_WindowEnd = end;
 }
 
 void CScrollViewer::ClearAssetObjects() {
@@ -395,8 +458,7 @@ void CScrollViewer::GetSelectedItems(std::vector<CScrollViewItem*>& list, const 
         CScrollViewItem* row = ref.get();
         bool selected = false;
         forSlots(row, name, [&](Slot& slot) {
-            const engine::SceneObject* obj = slot.m_Object.get();
-            selected = obj && obj->activeInHierarchy();
+            selected = activeWithin(slot.m_Object.get(), row->object());
             return !selected;
         });
         if (selected) list.push_back(row);
@@ -427,9 +489,10 @@ void passClick(engine::SceneObject& obj, bool doubleClicked) {
 void CScrollViewer::ProcessGenericClicks(bool doubleClicked) {
     const bool clipped = widgets::hasDrawnBounds(m_DisplayArea.get());
     const engine::Bounds view = clipped ? widgets::drawnBounds(m_DisplayArea.get()) : engine::Bounds{};
-    // By index: a row's click may lay the list out again.
-    for (std::size_t i = 0; i < m_Items.size(); ++i) {
-        CScrollViewItem* row = m_Items[i].get();
+    // Only the rows near the display are on; by position in the window, since a row's click may
+    // lay the list out again.
+    for (std::size_t k = m_WindowBegin; k < m_WindowEnd && k < m_Laid.size(); ++k) {
+        CScrollViewItem* row = m_Items[m_Laid[k].index].get();
         if (!row || !row->object().activeInHierarchy()) continue;
         if (clipped) {
             const engine::Vec3 at = row->transform().position();
@@ -563,7 +626,10 @@ void CScrollViewer::PlaceCamera() {
         holder->transform().setPosition({area.center.x, area.center.y, ui->transform().position().z});
 }
 
-void CScrollViewer::LateUpdate() { PlaceCamera(); }
+void CScrollViewer::LateUpdate() {
+    CullRows(false);
+    PlaceCamera();
+}
 
 // ---- CScrollViewDemo ----------------------------------------------------------------------------
 

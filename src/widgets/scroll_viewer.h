@@ -183,7 +183,18 @@ private:
     void SnapBack();
     void MakeCamera();
     void PlaceCamera();
+    void CullRows(bool everyRow);
 
+    // The rows the last layout showed, in order along the list. Of those only the ones near the
+    // display (the window [m_WindowBegin, m_WindowEnd)) are kept switched on, so a long list costs
+    // what its visible part costs.
+    struct LaidRow {
+        std::size_t index;   // into m_Items
+        engine::Vec3 local;  // the row's place under the parent
+    };
+    std::vector<LaidRow> m_Laid;
+    float m_LaidMaxSize = 0;
+    std::size_t m_WindowBegin = 0, m_WindowEnd = 0;
     engine::Ref<engine::SceneObject> m_CameraObject;
 };
 

@@ -252,3 +252,26 @@ TEST_F(ScrollViewerTest, RowsAreCutAtTheViewsEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollViewerTest, OnlyRowsNearTheViewStayOnAndFarMarksStillCount) {
+    makeList(120);
+    viewer->m_SelectionType = CScrollViewer::_SelectionType::Multi;
+    fill(40);
+    auto on = [&] {
+        std::vector<int> ids;
+        for (const auto& row : viewer->m_Items)
+            if (row->object().activeSelf()) ids.push_back(row->m_ID);
+        return ids;
+    };
+    // The view spans y -60 to 60 and half a view more each side, plus a row: rows 0 to 5 are near.
+    EXPECT_EQ(on(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    viewer->SelectScrollViewItem(viewer->m_Items[30].get(), "tick", true);
+    EXPECT_EQ(viewer->GetSelectedId("tick"), 30) << "a mark on a row out of view still counts";
+    swiper->SetOffsetPosition(0, 1000, 0);
+    frame();
+    EXPECT_EQ(on(), (std::vector<int>{22, 23, 24, 25, 26, 27, 28, 29, 30}));
+}
+
+}  // namespace

@@ -27,7 +27,7 @@ test-tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
-test: test-release test-asan
+test: test-release test-asan test-tsan
 
 bench: build
 	@for b in build/release/bench/*; do [ -x "$$b" ] && "$$b"; done

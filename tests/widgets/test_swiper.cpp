@@ -240,7 +240,7 @@ TEST_F(SwiperTest, BlockedInputIgnoresTheFingerForATenthOfASecond) {
     moveTo({0, -10});
     moveTo({0, -20});
     EXPECT_FLOAT_EQ(swiper->OffsetPosition().y, 0) << "0.1 s is six or seven steps of 1/64 s";
-    frames(6);
+    frames(3);  // six steps since the block began; it ends in the next one
     moveTo({0, -30});
     moveTo({0, -40});
     EXPECT_FLOAT_EQ(swiper->OffsetPosition().y, -10) << "the drag starts where the finger was once unblocked";

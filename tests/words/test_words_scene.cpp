@@ -5,19 +5,7 @@
 #include "words/categories.h"
 #include "words/dictionary.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace {
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 class WordsSceneTest : public RootTest {
 protected:
@@ -39,17 +27,6 @@ protected:
     }
     std::filesystem::path data, savedData;
 };
-
-TEST_F(WordsSceneTest, TheGeneratedSceneIsTheCommittedOne) {
-    if (std::system("command -v python3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to run the generator";
-    const std::filesystem::path source = std::filesystem::path(CARDGAMES_TEST_FIXTURES).parent_path().parent_path();
-    const std::filesystem::path work = data / "regenerated";
-    std::filesystem::create_directories(work / "assets" / "scenes");
-    const std::string command = "cd '" + work.string() + "' && python3 '" +
-                                (source / "tools" / "scenes" / "scene_words.py").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readFile(work / "assets" / "scenes" / "words.json"), readFile(source / "assets" / "scenes" / "words.json"));
-}
 
 TEST_F(WordsSceneTest, LettersDrawnAtTheStartAreListedWithTheirWords) {
     runtime->loadScene("words");

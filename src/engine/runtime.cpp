@@ -428,6 +428,7 @@ void Runtime::stepFrame(int steps, float stepTime) {
     inFrame_ = true;
     if (onFrameBegin) onFrameBegin();
     Input::current().beginFrame(time_);
+    events_.drain(time_);
     float frameDelta = static_cast<float>(std::max(steps, 0)) * stepTime;
     deltaTime_ = frameDelta;
 

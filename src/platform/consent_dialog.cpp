@@ -18,7 +18,7 @@ float scale() {
 
 Rect panel() {
     const float s = scale();
-    const float w = 480 * s, h = 400 * s;
+    const float w = 480 * s, h = 330 * s;
     return Rect{(static_cast<float>(Screen::width()) - w) * 0.5f, (static_cast<float>(Screen::height()) - h) * 0.5f, w, h};
 }
 

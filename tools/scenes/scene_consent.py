@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import W, H, act, node  # noqa: E402
+from scene_kit import W, H, node, ref  # noqa: E402
 
 OUT = "assets/scenes/consent.json"
 BACKGROUND = [0.05, 0.3, 0.16, 1]
@@ -28,7 +28,8 @@ game = node("Game", [{
 
 # Switches the consent object on at start; the flow runs 0.15 s later.
 starter = node("ConsentStarter", [{"type": "CSendMessages", "m_OnStart": True,
-                                   "m_Messages": [act("Consent", "Enable")]}])
+                                   "m_Messages": [{"m_Script": ref("Consent", "GDPRConsent"),
+                                                   "m_Type": "Enable"}]}])
 
 consent = node("Consent", [{"type": "GDPRConsent"}], active=False)
 

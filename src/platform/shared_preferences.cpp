@@ -67,7 +67,9 @@ std::map<std::string, SharedPreferences::Value, std::less<>> SharedPreferences::
     }
     for (const auto& [key, entry] : doc.items()) {
         if (!entry.is_object() || entry.size() != 1) continue;
-        const auto& [type, value] = *entry.items().begin();
+        const auto only = entry.begin();
+        const std::string& type = only.key();
+        const Json& value = only.value();
         if (type == "int" && value.is_number_integer()) {
             const auto n = value.get<long long>();
             if (n >= INT32_MIN && n <= INT32_MAX) out[key] = static_cast<int>(n);

@@ -72,6 +72,7 @@ TEST(SharedPreferences, DamagedOrOddlyShapedFileReadsWhatItCan) {
     };
     const Case cases[] = {
         {"", 0, true},
+        {R"({"a":{"int":1},"b":{"float":1.5},"c":{"string":"x"}})" "\n", 3, false},
         {"[1,2]", 0, true},
         {R"({"a":{"int":1},"b":{"int":1.5},"c":{"string":2},"d":{"int":1,"string":"x"},"e":3})", 1, false},
         {R"({"big":{"int":99999999999},"f":{"float":2},"s":{"string":"x"},"huge":{"float":1e300}})", 2, false},

@@ -201,6 +201,10 @@ int main(int argc, char** argv) {
                 engine::WindowEvents events;
                 window->pump(engine::Input::current(), events);
                 applyEvents(events.quit, events.focus, events.resized);
+                // A minimised window is the app in the background, as on the phone.
+                if (events.minimized)
+                    engine::Platform::lifecycle().stateChanged(*events.minimized ? engine::AppState::Background
+                                                                                 : engine::AppState::Foreground);
             }
             if (script) {
                 engine::ScriptEvents events;

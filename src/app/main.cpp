@@ -16,6 +16,7 @@
 #include "engine/runtime.h"
 #include "engine/screen.h"
 #include "engine/window.h"
+#include "platform/platform.h"
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -43,6 +44,7 @@ struct Options {
     std::string scene = "start";
     std::string size;  // WxH
     std::vector<std::string> assetDirs;
+    std::string platformFile;  // empty: assets/platform.json
 };
 
 int fail(const std::string& message, int code = 2) {
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     cli.add_option("--size", opt.size, "Screen size in pixels, WxH (default 540x960)");
     cli.add_option("--assets", opt.assetDirs, "Extra asset folder searched before the built-in ones (repeatable)")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--platform", opt.platformFile, "Phone-service stand-in settings (default assets/platform.json)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -162,6 +165,17 @@ int main(int argc, char** argv) {
         for (const auto& r : engine::Resources::defaultRoots()) roots.push_back(r);
         engine::Resources::setRoots(std::move(roots));
     }
+    // The stand-ins' settings are checked before the data folder is touched, too.
+    engine::PlatformSettings platformSettings;
+    try {
+        if (!opt.platformFile.empty()) {
+            platformSettings = engine::PlatformSettings::load(opt.platformFile);
+        } else if (auto file = engine::Resources::find("platform.json")) {
+            platformSettings = engine::PlatformSettings::load(*file);
+        }
+    } catch (const engine::PlatformSettingsError& e) {
+        return fail(e.what());
+    }
     // The first scene is read and checked before the data folder is touched.
     auto runtimeOwner = std::make_unique<engine::Runtime>(engine::RuntimeOptions{opt.fixedStep, 8});
     std::unique_ptr<engine::Scene> firstScene;
@@ -197,6 +211,7 @@ int main(int argc, char** argv) {
         engine::Console::error("The preferences database was damaged; it was kept as " + moved->string() + " and a new one started.");
     if (!prefs->writable()) engine::Console::error(prefs->problem());
     engine::Preferences::setCurrent(prefs.get());
+    engine::Platform::installSimulated(platformSettings, !opt.headless);
 
     // Headless, nothing reads the quit event SDL would make of a signal; the loop checks our flag.
     if (opt.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -243,7 +258,10 @@ int main(int argc, char** argv) {
         runtime.onLabelsEnd = [&] { renderSystem.drawLabels(); };
         auto applyEvents = [&](bool quit, const std::optional<bool>& focus, const std::optional<std::pair<int, int>>& size) {
             if (quit) runtime.requestQuit();
-            if (focus) runtime.setFocus(*focus);
+            if (focus) {
+                runtime.setFocus(*focus);
+                engine::Platform::lifecycle().focusChanged(*focus);
+            }
             if (size) {
                 backend->resize(size->first, size->second);
                 engine::Screen::setSize(backend->width(), backend->height());
@@ -256,6 +274,10 @@ int main(int argc, char** argv) {
                 engine::WindowEvents events;
                 window->pump(engine::Input::current(), events);
                 applyEvents(events.quit, events.focus, events.resized);
+                // A minimised window is the app in the background, as on the phone.
+                if (events.minimized)
+                    engine::Platform::lifecycle().stateChanged(*events.minimized ? engine::AppState::Background
+                                                                                 : engine::AppState::Foreground);
             }
             if (script) {
                 engine::ScriptEvents events;
@@ -327,8 +349,13 @@ int main(int argc, char** argv) {
         exitCode = exitCode ? exitCode : 1;
     }
 
-    if (opt.dumpPrefs)
+    if (opt.dumpPrefs) {
         for (const auto& [key, value] : prefs->dump()) std::printf("%s=%s\n", key.c_str(), value.c_str());
+        // The phone's shared preferences follow, as "<file>:<key>=value".
+        for (const auto& [key, value] : engine::Platform::sharedPreferences().dump())
+            std::printf("%s=%s\n", key.c_str(), value.c_str());
+    }
+    engine::Platform::reset();
     engine::AudioDevice::shared().close();
     engine::TextureCache::shared().clear();
     backend.reset();

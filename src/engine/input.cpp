@@ -39,9 +39,9 @@ Input& Input::current() {
     return input;
 }
 
-bool Input::mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[static_cast<std::size_t>(b)]; }
-bool Input::mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[static_cast<std::size_t>(b)]; }
-bool Input::mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[static_cast<std::size_t>(b)]; }
+bool Input::mouseButton(int b) const { return !pointerCaptured_ && b >= 0 && b < 3 && mouseHeld_[static_cast<std::size_t>(b)]; }
+bool Input::mouseButtonDown(int b) const { return !pointerCaptured_ && b >= 0 && b < 3 && mouseDown_[static_cast<std::size_t>(b)]; }
+bool Input::mouseButtonUp(int b) const { return !pointerCaptured_ && b >= 0 && b < 3 && mouseUp_[static_cast<std::size_t>(b)]; }
 
 void Input::fingerDown(int id, Vec2 p) {
     if (id >= 0 && id < kMaxTouches) pending_.push_back({Event::Down, id, p});
@@ -74,8 +74,14 @@ void Input::setKeysCaptured(bool captured) {
     if (captured) captured_ = true;
 }
 
+void Input::setPointerCaptured(bool captured) {
+    pointerWanted_ = captured;
+    if (captured) pointerCaptured_ = true;
+}
+
 void Input::beginFrame(double now) {
     captured_ = captureWanted_;
+    pointerCaptured_ = pointerWanted_;
     // Touches that ended or were cancelled last frame leave the list now.
     for (auto& f : fingers_) {
         if (f.active && (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled)) f.active = false;

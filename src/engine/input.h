@@ -34,9 +34,11 @@ public:
     static Input& current();
 
     // Snapshot queries, valid for the current frame.
-    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // While a modal overlay holds the pointer, nobody else sees touches or mouse buttons.
+    int touchCount() const { return pointerCaptured_ ? 0 : static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
-    std::span<const Touch> touches() const { return touches_; }
+    std::span<const Touch> touches() const { return pointerCaptured_ ? std::span<const Touch>{} : touches_; }
+    std::span<const Touch> touchesRaw() const { return touches_; }  // for the overlay itself
     bool mouseButton(int button) const;
     bool mouseButtonDown(int button) const;
     bool mouseButtonUp(int button) const;
@@ -50,6 +52,9 @@ public:
     // the key that closed an entry is not seen by anybody else in that frame either.
     void setKeysCaptured(bool captured);
     bool keysCaptured() const { return captured_; }
+    // The same for touches and mouse buttons (a modal dialog drawn over the game).
+    void setPointerCaptured(bool captured);
+    bool pointerCaptured() const { return pointerCaptured_; }
     const std::string& textTyped() const { return text_; }  // UTF-8 typed during the last frame
 
     // Event feed, between frames.
@@ -103,6 +108,8 @@ private:
     std::string text_, pendingText_;
     bool captured_ = false;
     bool captureWanted_ = false;
+    bool pointerCaptured_ = false;
+    bool pointerWanted_ = false;
 };
 
 }  // namespace engine

@@ -476,6 +476,7 @@ void Runtime::stepFrame(int steps, float stepTime) {
     if (onFrameBegin) onFrameBegin();
     Worker::runPosted();
     Input::current().beginFrame(time_);
+    events_.drain(time_);
     float frameDelta = static_cast<float>(std::max(steps, 0)) * stepTime;
     deltaTime_ = frameDelta;
 

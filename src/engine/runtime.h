@@ -6,6 +6,7 @@
 // -> Update -> routines -> LateUpdate -> render -> immediate labels (OnGUI) -> destroy flush.
 // The headless stepper runs frames with a chosen number of steps of a chosen time; the realtime
 // loop feeds real frame deltas through an accumulator.
+#include "engine/event_queue.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -80,6 +81,9 @@ public:
     std::function<void()> onLabelsEnd;     // after OnGUI
     std::function<void()> onFrameBegin;    // before the input snapshot (feed scripted input here)
 
+    // Platform callbacks, drained at the start of every frame right after the input snapshot.
+    EventQueue& events() { return events_; }
+
     // ---- clocks
     double time() const { return time_; }
     float deltaTime() const { return deltaTime_; }
@@ -138,6 +142,7 @@ private:
     Scene& readScene(const Json& document, const std::string& fileLabel, Scene& scene);
 
     RuntimeOptions options_;
+    EventQueue events_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;

@@ -134,6 +134,8 @@ void Window::handle(const SDL_Event& event, Input& input, WindowEvents& events) 
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: events.focus = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: events.minimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED: events.minimized = false; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             events.focus = false;
             releaseAll(input);

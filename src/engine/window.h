@@ -19,6 +19,7 @@ struct WindowEvents {
     bool quit = false;
     std::optional<bool> focus;                    // gained (true) or lost, the last change this pump
     std::optional<std::pair<int, int>> resized;   // new drawable size in pixels
+    std::optional<bool> minimized;                // minimised (true) or restored, the last change
 };
 
 class Window {

@@ -7,7 +7,7 @@
 #include "core/util.h"
 #include "engine/preferences.h"
 #include "modifiers/fades.h"
-#include "platform/consent_standin.h"
+#include "ads/gdpr_consent.h"
 #include "shell/game_manager.h"
 #include "shell/help_manager.h"
 #include "shell/theme.h"

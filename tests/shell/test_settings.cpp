@@ -8,7 +8,7 @@
 #include "core/util.h"
 #include "engine/message.h"
 #include "graphics/sprite.h"
-#include "platform/consent_standin.h"
+#include "ads/gdpr_consent.h"
 #include "shell/game_manager.h"
 #include "shell/help_manager.h"
 #include "shell/settings.h"

@@ -12,7 +12,7 @@
 #include "engine/image.h"
 #include "engine/message.h"
 #include "graphics/sprite.h"
-#include "platform/consent_standin.h"
+#include "ads/gdpr_consent.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,9 @@ TEST_F(SettingsInBootTest, TitleSettingsChangeTheStoredChoicesAndTheScreen) {
     tap("Title/SettingsButton");
     ASSERT_TRUE(active("TitleSettings"));
     EXPECT_TRUE(knobInFront("TitleSettings/Sound/Toggle"));
-    EXPECT_FALSE(active("TitleSettings/ConsentButton")) << "the consent stand-in does not ask";
+    runtime->find("Managers/Consent")->getComponent<GDPRConsent>()->m_IsConsentRequried = false;
+    frames(2);
+    EXPECT_FALSE(active("TitleSettings/ConsentButton")) << "no button while consent is not required";
 
     const auto before = backgroundPixel(screenshot());
     tap("TitleSettings/Backgrounds/Background4");

@@ -49,6 +49,16 @@ float labelTextWidth(std::string_view text, float fontSize) {
 }
 
 void appendLabelGeometry(const Label& label, std::vector<DrawVertex>& vertices, std::vector<int>& indices) {
+    if (label.background.a > 0 && label.rect.width > 0 && label.rect.height > 0) {
+        const Color32 fill = Color32::from(label.background);
+        const Rect& r = label.rect;
+        int v = static_cast<int>(vertices.size());
+        vertices.push_back({r.x, r.y, 0, 0, fill});
+        vertices.push_back({r.x + r.width, r.y, 0, 0, fill});
+        vertices.push_back({r.x + r.width, r.y + r.height, 0, 0, fill});
+        vertices.push_back({r.x, r.y + r.height, 0, 0, fill});
+        indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+    }
     if (label.text.empty() || !(label.fontSize > 0)) return;
     const float scale = label.fontSize / kUnitsPerEm;
     const Color32 colour = Color32::from(label.color);

@@ -19,6 +19,7 @@ struct Label {
     float fontSize = 14;  // pixels from one line to the next is 1.2 x this
     Color color = Color::white();
     Align align = Align::Left;
+    Color background{0, 0, 0, 0};  // filled behind the text over the whole rect when not transparent
 };
 
 // The text starts at the rect's top; each line is aligned inside the rect's width. Not clipped.

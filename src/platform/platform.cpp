@@ -1,0 +1,85 @@
+#include "platform/platform.h"
+
+#include "platform/consent_dialog.h"
+
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+struct Services {
+    std::unique_ptr<SharedPreferencesStore> ownStore;
+    std::unique_ptr<ConsentSdk> ownConsent;
+    std::unique_ptr<NetworkReachability> ownReachability;
+    SharedPreferencesStore* store = nullptr;
+    ConsentSdk* consent = nullptr;
+    NetworkReachability* reachability = nullptr;
+    AppLifecycle lifecycle;
+};
+
+Services& services() {
+    static Services s;
+    return s;
+}
+
+}  // namespace
+
+SharedPreferencesStore& Platform::sharedPreferences() {
+    Services& s = services();
+    if (!s.store) {
+        s.ownStore = std::make_unique<SharedPreferencesStore>(false);
+        s.store = s.ownStore.get();
+    }
+    return *s.store;
+}
+
+ConsentSdk& Platform::consent() {
+    Services& s = services();
+    if (!s.consent) {
+        s.ownConsent = std::make_unique<SimulatedConsentSdk>(sharedPreferences(), PlatformSettings::current());
+        s.consent = s.ownConsent.get();
+    }
+    return *s.consent;
+}
+
+NetworkReachability& Platform::reachability() {
+    Services& s = services();
+    if (!s.reachability) {
+        s.ownReachability = std::make_unique<SimulatedReachability>(PlatformSettings::current().network);
+        s.reachability = s.ownReachability.get();
+    }
+    return *s.reachability;
+}
+
+AppLifecycle& Platform::lifecycle() { return services().lifecycle; }
+
+void Platform::setConsent(ConsentSdk* sdk) { services().consent = sdk; }
+void Platform::setReachability(NetworkReachability* reachability) { services().reachability = reachability; }
+void Platform::setSharedPreferences(SharedPreferencesStore* store) { services().store = store; }
+
+void Platform::installSimulated(const PlatformSettings& settings, bool interactive) {
+    reset();
+    PlatformSettings::setCurrent(settings);
+    Services& s = services();
+    s.ownStore = std::make_unique<SharedPreferencesStore>(true);
+    s.store = s.ownStore.get();
+    auto sdk = std::make_unique<SimulatedConsentSdk>(*s.store, settings);
+    if (interactive) sdk->setPresenter(ConsentDialog::presenter());
+    s.ownConsent = std::move(sdk);
+    s.consent = s.ownConsent.get();
+    s.ownReachability = std::make_unique<SimulatedReachability>(settings.network);
+    s.reachability = s.ownReachability.get();
+}
+
+void Platform::reset() {
+    Services& s = services();
+    s.consent = nullptr;
+    s.reachability = nullptr;
+    s.store = nullptr;
+    s.ownConsent.reset();
+    s.ownReachability.reset();
+    s.ownStore.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The phone services of this run, in one place. The executable installs the simulated ones from
+// the platform settings; tests install scripted ones (the caller keeps ownership and uninstalls by
+// installing null). Without anything installed, simulated services with the current settings, an
+// in-memory shared-preference store and no dialog are made on first use.
+#include "platform/app_lifecycle.h"
+#include "platform/consent_sdk.h"
+#include "platform/platform_settings.h"
+#include "platform/reachability.h"
+#include "platform/shared_preferences.h"
+
+namespace engine {
+
+class Platform {
+public:
+    static ConsentSdk& consent();
+    static NetworkReachability& reachability();
+    static SharedPreferencesStore& sharedPreferences();
+    static AppLifecycle& lifecycle();
+
+    static void setConsent(ConsentSdk* sdk);
+    static void setReachability(NetworkReachability* reachability);
+    static void setSharedPreferences(SharedPreferencesStore* store);
+
+    // The executable's: simulated services from the settings, shared preferences under the data
+    // folder; `interactive` (a window) lets the consent form ask the player.
+    static void installSimulated(const PlatformSettings& settings, bool interactive);
+    // Back to nothing installed (the owned simulated services are dropped).
+    static void reset();
+};
+
+}  // namespace engine

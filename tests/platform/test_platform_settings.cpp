@@ -1,0 +1,75 @@
+// The stand-ins' settings file: defaults, every field, and errors that name the file and field.
+#include "platform/platform_settings.h"
+
+#include <gtest/gtest.h>
+
+using engine::PlatformSettings;
+using engine::PlatformSettingsError;
+
+TEST(PlatformSettings, EmptyObjectKeepsTheDefaults) {
+    PlatformSettings s = PlatformSettings::parse("{}", "p.json");
+    EXPECT_EQ(s.platform, "Android");
+    EXPECT_EQ(s.network, PlatformSettings::Network::Auto);
+    EXPECT_EQ(s.consentRegion, PlatformSettings::Region::Eea);
+    EXPECT_EQ(s.consentAnswer, PlatformSettings::Answer::Ask);
+    EXPECT_EQ(s.remoteConfigSource, "none");
+    EXPECT_EQ(s.adsFill, PlatformSettings::Fill::Always);
+    EXPECT_DOUBLE_EQ(s.adsShowSeconds, 3);
+}
+
+TEST(PlatformSettings, ReadsEveryField) {
+    PlatformSettings s = PlatformSettings::parse(
+        R"({"platform":"iOS","network":"offline","consent":{"region":"us","answer":"refuse"},
+            "remote_config":{"source":"url:https://example.org/config.json"},"ads":{"fill":"never","show_seconds":1.5}})",
+        "p.json");
+    EXPECT_FALSE(s.onAndroid());
+    EXPECT_EQ(s.network, PlatformSettings::Network::Offline);
+    EXPECT_EQ(s.consentRegion, PlatformSettings::Region::Us);
+    EXPECT_EQ(s.consentAnswer, PlatformSettings::Answer::Refuse);
+    EXPECT_EQ(s.remoteConfigSource, "url:https://example.org/config.json");
+    EXPECT_EQ(s.adsFill, PlatformSettings::Fill::Never);
+    EXPECT_DOUBLE_EQ(s.adsShowSeconds, 1.5);
+}
+
+TEST(PlatformSettings, ErrorsNameTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"not json", "p.json: (file): not valid JSON"},
+        {"[1]", "p.json: (file): wants a JSON object"},
+        {R"({"netwrok":"online"})", "p.json: netwrok: unknown field"},
+        {R"({"network":"wifi"})", "p.json: network: \"wifi\" is not one of online | carrier | offline | auto"},
+        {R"({"network":1})", "p.json: network: wants one of"},
+        {R"({"consent":"eea"})", "p.json: consent: wants an object"},
+        {R"({"consent":{"answer":"maybe"}})", "p.json: consent.answer: \"maybe\""},
+        {R"({"consent":{"colour":"red"}})", "p.json: consent.colour: unknown field"},
+        {R"({"remote_config":{"source":"url:http://example.org"}})", "p.json: remote_config.source:"},
+        {R"({"remote_config":{"source":"file:"}})", "p.json: remote_config.source:"},
+        {R"({"ads":{"show_seconds":-1}})", "p.json: ads.show_seconds:"},
+        {R"({"ads":{"show_seconds":"3"}})", "p.json: ads.show_seconds:"},
+    };
+    for (const auto& c : cases) {
+        try {
+            PlatformSettings::parse(c.text, "p.json");
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const PlatformSettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PlatformSettings, UnreadableFileIsNamed) {
+    try {
+        PlatformSettings::load("/nonexistent/platform.json");
+        ADD_FAILURE();
+    } catch (const PlatformSettingsError& e) {
+        EXPECT_STREQ(e.what(), "/nonexistent/platform.json: cannot be read");
+    }
+}
+
+TEST(PlatformSettings, BundledFileIsValid) {
+    PlatformSettings s = PlatformSettings::load(CARDGAMES_SOURCE_ASSETS "/platform.json");
+    EXPECT_EQ(s.consentAnswer, PlatformSettings::Answer::Ask);
+}

@@ -19,6 +19,7 @@ struct WindowEvents {
     bool quit = false;
     std::optional<bool> focus;                    // gained (true) or lost, the last change this pump
     std::optional<std::pair<int, int>> resized;   // new drawable size in pixels
+    bool repaint = false;                         // the picture on the screen was lost
 };
 
 class Window {
@@ -47,6 +48,8 @@ public:
     //   text:  typed text while text input is on (off until startTextInput()).
     // Losing focus cancels the touches in progress and releases the mouse button.
     bool pump(Input& input, WindowEvents& events);
+    // Sleeps until an event is pending or `seconds` have passed; answers whether one is pending.
+    static bool waitForEvent(double seconds);
     void handle(const SDL_Event& event, Input& input, WindowEvents& events);  // one event; for tests
 
     void startTextInput();

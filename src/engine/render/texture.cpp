@@ -2,7 +2,9 @@
 
 #include "engine/resources.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace engine {
 
@@ -36,6 +38,20 @@ const Image& Texture::image() const {
         if (auto decoded = Image::decode(encoded_)) image_ = std::move(*decoded);
     }
     return image_;
+}
+
+void Texture::decodeAll(std::span<const Texture* const> textures) {
+    // Each worker takes the next texture not yet claimed; each texture is touched by one thread.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < textures.size();) textures[i]->image();
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min({textures.size(), cores, std::size_t{4}}) - 1;
+    std::vector<std::jthread> workers;
+    workers.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
+    work();
 }
 
 bool Texture::releasePixels() const {

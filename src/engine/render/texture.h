@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,10 @@ public:
     const Image& image() const;
     // Lets the decoded pixels go when they can be decoded again; answers whether they went.
     bool releasePixels() const;
+    // Whether the pixels are at hand (made in memory, or decoded and not let go).
+    bool decoded() const { return !image_.rgba.empty() || encoded_.empty(); }
+    // Decodes several textures at once on worker threads; the caller waits for all of them.
+    static void decodeAll(std::span<const Texture* const> textures);
 
     // Replaces the pixels (a downloaded image, a redrawn sheet); version() counts the changes so
     // copies made from the old pixels are refreshed.

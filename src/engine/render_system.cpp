@@ -4,6 +4,8 @@
 #include "engine/runtime.h"
 #include "engine/screen.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -166,8 +168,10 @@ void RenderSystem::planTextures() {
     }
     shrink_.clear();
     for (const auto& [t, ratio] : texelsPerPixel_) {
+        // Kept at two texels or more per pixel after halving: a glyph's edge smeared by the
+        // averaging stays inside its pixel.
         int allowed = 0;
-        while (allowed < 2 && ratio >= static_cast<float>(2 << allowed)) ++allowed;
+        while (allowed < 2 && ratio >= static_cast<float>(4 << allowed)) ++allowed;
         const int held = backend_->uploadedShrink(*t);
         const int shrink = held >= 0 && held <= allowed ? held : allowed;
         shrink_.emplace(t, shrink);
@@ -293,6 +297,9 @@ void RenderSystem::prepareTextures() {
         if (!t->decoded() && needsUpload(*t)) pending.push_back(t);
     if (pending.size() > 1) Texture::decodeAll(pending);
     for (const Texture* t : used) backend_->upload(*t);
+    // The decoded sheets are gone again once uploaded; hand their memory back to the system (the
+    // workers' allocator arenas would otherwise keep it).
+    if (!pending.empty()) malloc_trim(0);
 }
 
 void RenderSystem::drawLabels() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace engine {
@@ -33,9 +34,29 @@ std::shared_ptr<Texture> Texture::fromEncoded(std::vector<std::uint8_t> bytes, s
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, std::string name) {
+    // The size sits in the first bytes of a PNG; a little more serves the other formats.
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<std::uint8_t> head(64 * 1024);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const auto size = Image::measure(head);
+    if (!size) return nullptr;
+    auto texture = std::make_shared<Texture>(Key{}, Image{}, std::move(name));
+    texture->width_ = size->first;
+    texture->height_ = size->second;
+    texture->file_ = file;
+    return texture;
+}
+
 const Image& Texture::image() const {
-    if (image_.empty() && !encoded_.empty() && !empty()) {
-        if (auto decoded = Image::decode(encoded_)) image_ = std::move(*decoded);
+    if (image_.empty() && canDecode() && !empty()) {
+        if (!encoded_.empty()) {
+            if (auto decoded = Image::decode(encoded_)) image_ = std::move(*decoded);
+        } else if (auto decoded = Image::load(file_.string()); decoded && decoded->width == width_ && decoded->height == height_) {
+            image_ = std::move(*decoded);
+        }
     }
     return image_;
 }
@@ -55,7 +76,7 @@ void Texture::decodeAll(std::span<const Texture* const> textures) {
 }
 
 bool Texture::releasePixels() const {
-    if (encoded_.empty() || image_.rgba.empty()) return false;
+    if (!canDecode() || image_.rgba.empty()) return false;
     image_ = Image{};  // frees the buffer, unlike clear()
     return true;
 }
@@ -65,6 +86,7 @@ void Texture::setImage(Image image) {
     height_ = image.height;
     encoded_.clear();
     encoded_.shrink_to_fit();
+    file_.clear();
     image_ = std::move(image);
     ++version_;
 }
@@ -77,9 +99,9 @@ TextureCache& TextureCache::shared() {
 std::shared_ptr<Texture> TextureCache::load(std::string_view resourcePath) {
     std::string key(resourcePath);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    auto bytes = Resources::readBytes(resourcePath, {".png"});
-    if (!bytes) return nullptr;
-    auto texture = Texture::fromEncoded(std::move(*bytes), key);
+    auto file = Resources::find(resourcePath, {".png"});
+    if (!file) return nullptr;
+    auto texture = Texture::fromFile(*file, key);
     if (!texture) return nullptr;
     textures_.emplace(std::move(key), texture);
     return texture;

@@ -1,5 +1,6 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-.PHONY: deps build run test test-release test-asan test-tsan bench clean
+# `make run` plays the release build: optimised (-O2), its debug information in cardgames.debug.
+.PHONY: deps build run test test-release test-asan test-tsan bench bench-peers clean
 
 JOBS ?= $(shell nproc)
 
@@ -31,6 +32,10 @@ test: test-release test-asan test-tsan
 
 bench: build
 	@for b in build/release/bench/*; do [ -x "$$b" ] && "$$b"; done
+
+# The game beside two desktop card games under a private X server (see bench/compare_peers.sh).
+bench-peers: build
+	bench/compare_peers.sh build/release/cardgames
 
 clean:
 	rm -rf build

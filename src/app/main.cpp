@@ -278,6 +278,7 @@ int main(int argc, char** argv) {
                 if (events.minimized)
                     engine::Platform::lifecycle().stateChanged(*events.minimized ? engine::AppState::Background
                                                                                  : engine::AppState::Foreground);
+                if (events.repaint) backend->invalidate();
             }
             if (script) {
                 engine::ScriptEvents events;
@@ -325,12 +326,22 @@ int main(int argc, char** argv) {
                         engine::AudioDevice::shared().advance(delta);  // no sound device: keep time anyway
                     if (screenshotAt >= 0 && elapsed >= screenshotAt) takeShot();
                     if (opt.seconds >= 0 && elapsed >= opt.seconds) break;
-                    // Frame pacing: the target frame rate caps how often we draw.
+                    // Frame pacing: while the picture moves, the target frame rate caps how often
+                    // we draw. While it stands still the loop sleeps until an event arrives or a few
+                    // physics steps are due, which then run in one frame: every step still runs, on
+                    // the same clock, but an idle game wakes ten times a second, not sixty.
                     int fps = runtime.targetFrameRate();
-                    if (fps > 0 && fps < 1000) {
-                        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-                        double wait = 1.0 / fps - spent;
+                    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+                    double wait = fps > 0 && fps < 1000 ? 1.0 / fps - spent : 0;
+                    if (renderSystem.presentedLastFrame()) {
                         if (wait > 0.001) SDL_Delay(static_cast<std::uint32_t>(wait * 1000));
+                    } else {
+                        constexpr int kIdleSteps = 5;  // under the eight a frame may run, so no time is dropped
+                        const double idle = runtime.secondsToNextStep() + (kIdleSteps - 1) * runtime.fixedDeltaTime();
+                        double until = std::max(wait, idle);
+                        if (screenshotAt >= 0 && !shotTaken) until = std::min(until, std::max(0.0, screenshotAt - elapsed));
+                        if (opt.seconds >= 0) until = std::min(until, std::max(0.0, opt.seconds - elapsed));
+                        engine::Window::waitForEvent(until);
                     }
                 }
             }

@@ -12,6 +12,7 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -90,6 +91,8 @@ public:
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt > 0 ? dt : fixedDeltaTime_; }
     double fixedTime() const { return fixedTime_; }
+    // Realtime frames: how long until advance() has a physics step to run.
+    double secondsToNextStep() const { return std::max(0.0, fixedDeltaTime_ - accumulator_); }
     long long frameCount() const { return frameCount_; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }

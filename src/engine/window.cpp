@@ -127,15 +127,23 @@ bool Window::pump(Input& input, WindowEvents& events) {
     return !events.quit;
 }
 
+bool Window::waitForEvent(double seconds) {
+    const int ms = seconds <= 0 ? 0 : static_cast<int>(std::min(seconds * 1000.0 + 0.5, 1000.0));
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
 void Window::handle(const SDL_Event& event, Input& input, WindowEvents& events) {
     switch (event.type) {
     case SDL_QUIT: events.quit = true; break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: events.repaint = true; break;
 
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: events.focus = true; break;
         case SDL_WINDOWEVENT_MINIMIZED: events.minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED: events.minimized = false; break;
+        case SDL_WINDOWEVENT_EXPOSED: events.repaint = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             events.focus = false;
             releaseAll(input);

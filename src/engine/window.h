@@ -20,6 +20,7 @@ struct WindowEvents {
     std::optional<bool> focus;                    // gained (true) or lost, the last change this pump
     std::optional<std::pair<int, int>> resized;   // new drawable size in pixels
     std::optional<bool> minimized;                // minimised (true) or restored, the last change
+    bool repaint = false;                         // the picture on the screen was lost
 };
 
 class Window {
@@ -48,6 +49,8 @@ public:
     //   text:  typed text while text input is on (off until startTextInput()).
     // Losing focus cancels the touches in progress and releases the mouse button.
     bool pump(Input& input, WindowEvents& events);
+    // Sleeps until an event is pending or `seconds` have passed; answers whether one is pending.
+    static bool waitForEvent(double seconds);
     void handle(const SDL_Event& event, Input& input, WindowEvents& events);  // one event; for tests
 
     void startTextInput();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -27,11 +29,51 @@ std::unique_ptr<RenderBackend> RenderBackend::createHeadless(int width, int heig
     return backend;
 }
 
+namespace {
+
+// A machine without a DRM render node has no GPU: any OpenGL there is a software rasteriser.
+bool haveRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// Mesa's software rasterisers answer as an accelerated OpenGL renderer; drawing through them costs
+// more than SDL's own rasteriser and loads a large library.
+bool softwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<RenderBackend> RenderBackend::createForWindow(SDL_Window* window) {
     if (!window) return nullptr;
     std::unique_ptr<RenderBackend> backend(new RenderBackend());
     backend->window_ = window;
-    backend->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool askedSoftware = driver && std::strcmp(driver, "software") == 0;
+    if (driver && *driver && !askedSoftware) {
+        backend->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    } else if (!askedSoftware && haveRenderNode()) {
+        backend->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (backend->renderer_ && softwareOpenGl(backend->renderer_)) {
+            SDL_DestroyRenderer(backend->renderer_);
+            backend->renderer_ = nullptr;
+        }
+    }
+    if (!backend->renderer_ && backend->createOnWindowSurface()) return backend;
     if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!backend->renderer_) {
         reportSdlError("cannot create a renderer for the window");
@@ -40,7 +82,39 @@ std::unique_ptr<RenderBackend> RenderBackend::createForWindow(SDL_Window* window
     SDL_SetRenderDrawBlendMode(backend->renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     backend->software_ = SDL_GetRendererInfo(backend->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!backend->createTarget()) return nullptr;
     return backend;
+}
+
+bool RenderBackend::createOnWindowSurface() {
+    // The window's surface in plain memory, sent to the X server rectangle by rectangle; by default
+    // SDL would put a GPU renderer (a software one here) behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) return false;
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        surface_ = nullptr;
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    windowSurface_ = true;
+    software_ = true;
+    return true;
+}
+
+bool RenderBackend::createTarget() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(w, 1),
+                                std::max(h, 1));
+    if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
+        reportSdlError("cannot create the render target");
+        return false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 RenderBackend::~RenderBackend() { destroyRenderer(); }
@@ -71,47 +145,97 @@ void RenderBackend::destroyRenderer() {
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     }
     textures_.clear();
+    planned_.clear();
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_ && !windowSurface_) SDL_FreeSurface(surface_);  // the window's own goes with the window
     surface_ = nullptr;
+    ++stamp_;
 }
 
 int RenderBackend::width() const {
     if (surface_) return surface_->w;
     int w = 0, h = 0;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &w, &h);
+    else if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
 }
 
 int RenderBackend::height() const {
     if (surface_) return surface_->h;
     int w = 0, h = 0;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &w, &h);
+    else if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 
 void RenderBackend::resize(int width, int height) {
-    if (!headless()) return;
-    if (surface_ && surface_->w == width && surface_->h == height) return;
-    destroyRenderer();
-    createSoftware(width, height);
+    ++stamp_;
+    region_ = {};
+    if (headless()) {
+        if (surface_ && surface_->w == width && surface_->h == height) return;
+        destroyRenderer();
+        createSoftware(width, height);
+    } else if (windowSurface_) {
+        // The window's surface is made anew at the new size; the renderer drew into the old one.
+        destroyRenderer();
+        windowSurface_ = false;
+        if (!createOnWindowSurface()) reportSdlError("cannot draw into the resized window");
+    } else if (renderer_) {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = nullptr;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        createTarget();
+    }
 }
 
-void RenderBackend::beginFrame(Color clear) {
+void RenderBackend::beginFrame(Color clear) { beginRegion(bounds(), clear); }
+
+void RenderBackend::restrictTo(const PixelRect& region) {
+    if (!renderer_) return;
+    region_ = region.intersected(bounds());
+    ++stamp_;
+    applyClip(nullptr);
+}
+
+void RenderBackend::beginRegion(const PixelRect& region, Color clear) {
     if (!renderer_) return;
     dropUnusedTextures();
+    restrictTo(region);
+    if (region_.empty()) return;
     Color32 c = Color32::from(clear);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    const SDL_Rect fill{region_.x, region_.y, region_.width, region_.height};
+    SDL_RenderFillRect(renderer_, &fill);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+// The region of the frame, cut further by a camera's viewport when given; the whole target sets none.
+void RenderBackend::applyClip(const PixelRect* listClip) {
+    PixelRect clip = region_.empty() ? bounds() : region_;
+    if (listClip) clip = clip.intersected(*listClip);
+    if (clip == bounds()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r{clip.x, clip.y, clip.width, clip.height};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+bool RenderBackend::hasCopy(const Texture& texture) const {
+    auto it = textures_.find(texture.id());
+    return it != textures_.end() && it->second.texture && it->second.version == texture.version() &&
+           !it->second.owner.expired();
 }
 
 void RenderBackend::dropUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            planned_.erase(it->first);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -119,12 +243,48 @@ void RenderBackend::dropUnusedTextures() {
     }
 }
 
+void RenderBackend::plan(const Texture& texture, int shrink) { planned_[texture.id()] = std::clamp(shrink, 0, 2); }
+
+int RenderBackend::uploadedShrink(const Texture& texture) const {
+    auto it = textures_.find(texture.id());
+    if (it == textures_.end() || !it->second.texture || it->second.version != texture.version()) return -1;
+    return it->second.shrink;
+}
+
+namespace {
+// Each output pixel the mean of the 2 x 2 it stands for (the last row or column repeated when odd).
+Image halve(const Image& in) {
+    Image out;
+    out.width = (in.width + 1) / 2;
+    out.height = (in.height + 1) / 2;
+    out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    const auto at = [&](int x, int y) {
+        return &in.rgba[(static_cast<std::size_t>(std::min(y, in.height - 1)) * static_cast<std::size_t>(in.width) +
+                         static_cast<std::size_t>(std::min(x, in.width - 1))) * 4];
+    };
+    std::uint8_t* o = out.rgba.data();
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x, o += 4) {
+            const std::uint8_t *a = at(2 * x, 2 * y), *b = at(2 * x + 1, 2 * y), *c = at(2 * x, 2 * y + 1),
+                               *d = at(2 * x + 1, 2 * y + 1);
+            for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    return out;
+}
+}  // namespace
+
 SDL_Texture* RenderBackend::textureFor(const Texture& texture) {
     auto [it, fresh] = textures_.try_emplace(texture.id());
     CachedTexture& cached = it->second;
-    if (!fresh && cached.version == texture.version()) return cached.texture;
+    const auto plan = planned_.find(texture.id());
+    const int shrink = plan == planned_.end() ? 0 : plan->second;
+    if (!fresh && cached.version == texture.version() && (!cached.texture || cached.shrink <= shrink))
+        return cached.texture;
 
-    const Image& image = texture.image();
+    const Image& full = texture.image();
+    Image smaller;
+    for (int i = 0; i < shrink && !full.empty(); ++i) smaller = halve(i == 0 ? full : smaller);
+    const Image& image = shrink > 0 && !full.empty() ? smaller : full;
     bool sameSize = false;
     if (cached.texture) {
         int w = 0, h = 0;
@@ -137,6 +297,7 @@ SDL_Texture* RenderBackend::textureFor(const Texture& texture) {
     }
     cached.owner = texture.weak_from_this();
     cached.version = texture.version();
+    cached.shrink = shrink;
     if (image.empty()) return nullptr;
     if (!cached.texture) {
         cached.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
@@ -362,14 +523,39 @@ void RenderBackend::submit(SDL_Texture* texture, const std::vector<DrawVertex>& 
 
 void RenderBackend::draw(const DrawList& list) {
     if (!renderer_ || list.indices.empty()) return;
-    const int w = width(), h = height();
-    SDL_Rect clip{static_cast<int>(std::lround(list.clipRect.x)), static_cast<int>(std::lround(list.clipRect.y)),
-                  static_cast<int>(std::lround(list.clipRect.width)), static_cast<int>(std::lround(list.clipRect.height))};
+    const PixelRect area = region_.empty() ? bounds() : region_;
+    PixelRect clip = area;
     // An empty rect is a list put together by hand: no clipping.
-    bool clipped = clip.w > 0 && clip.h > 0 && (clip.x > 0 || clip.y > 0 || clip.x + clip.w < w || clip.y + clip.h < h);
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    const PixelRect listClip{static_cast<int>(std::lround(list.clipRect.x)), static_cast<int>(std::lround(list.clipRect.y)),
+                             static_cast<int>(std::lround(list.clipRect.width)),
+                             static_cast<int>(std::lround(list.clipRect.height))};
+    if (!listClip.empty()) clip = clip.intersected(listClip);
+    if (clip.empty()) return;
+    const bool clipped = !(clip == bounds());
+    if (clipped) applyClip(listClip.empty() ? nullptr : &listClip);
+    std::size_t item = 0;
     for (const DrawBatch& batch : list.batches) {
-        if (static_cast<std::size_t>(batch.firstIndex) + batch.indexCount > list.indices.size()) continue;
+        const std::size_t batchEnd = static_cast<std::size_t>(batch.firstIndex) + batch.indexCount;
+        if (batchEnd > list.indices.size()) continue;
+        // A batch wholly outside the region would draw nothing: it is left out, whole, so what is
+        // drawn never depends on which batches were left out.
+        if (!list.items.empty() && clip != bounds()) {
+            while (item < list.items.size() && list.items[item].firstIndex + list.items[item].indexCount <= batch.firstIndex)
+                ++item;
+            Rect box{};
+            bool any = false;
+            for (std::size_t k = item; k < list.items.size() && list.items[k].firstIndex < batchEnd; ++k) {
+                const DrawItem& it = list.items[k];
+                if (it.indexCount == 0) continue;
+                if (!any) box = it.bounds;
+                else {
+                    const float x0 = std::min(box.x, it.bounds.x), y0 = std::min(box.y, it.bounds.y);
+                    box = {x0, y0, std::max(box.xMax(), it.bounds.xMax()) - x0, std::max(box.yMax(), it.bounds.yMax()) - y0};
+                }
+                any = true;
+            }
+            if (any && PixelRect::covering(box, width(), height()).intersected(clip).empty()) continue;
+        }
         SDL_Texture* texture = nullptr;
         if (batch.texture) {
             texture = textureFor(*batch.texture);
@@ -377,7 +563,7 @@ void RenderBackend::draw(const DrawList& list) {
         }
         drawTriangles(texture, list.vertices, list.indices.data() + batch.firstIndex, batch.indexCount);
     }
-    if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clipped) applyClip(nullptr);
 }
 
 void RenderBackend::drawLabel(const Label& label) {
@@ -389,10 +575,35 @@ void RenderBackend::drawLabel(const Label& label) {
     drawTriangles(nullptr, labelVertices_, labelIndices_.data(), static_cast<std::uint32_t>(labelIndices_.size()));
 }
 
-void RenderBackend::endFrame() {
+void RenderBackend::endFrame() { present({}); }
+
+void RenderBackend::present(std::span<const PixelRect> rects) {
     if (!renderer_) return;
-    if (window_) SDL_RenderPresent(renderer_);
-    else SDL_RenderFlush(renderer_);
+    ++presents_;
+    region_ = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!window_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (windowSurface_) {
+        SDL_RenderFlush(renderer_);
+        presentRects_.clear();
+        for (const PixelRect& r : rects) {
+            const PixelRect cut = r.intersected(bounds());
+            if (!cut.empty()) presentRects_.push_back({cut.x, cut.y, cut.width, cut.height});
+        }
+        const int result = presentRects_.empty()
+                               ? SDL_UpdateWindowSurface(window_)
+                               : SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), static_cast<int>(presentRects_.size()));
+        if (result != 0) reportSdlError("cannot show the picture");
+        return;
+    }
+    // The target keeps the picture; the back buffer gets a copy of all of it.
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, target_);
 }
 
 Image RenderBackend::readPixels() {

@@ -68,6 +68,7 @@ void DrawList::clear() {
     indices.clear();
     batches.clear();
     order.clear();
+    items.clear();
     scratch.entries.clear();
     scratch.view.clear();
 }
@@ -311,6 +312,8 @@ void build(const Projection& projection, std::uint32_t cullingMask, std::span<co
         const Mesh& mesh = *request.mesh;
         const Material& material = *request.material;
         out.order.push_back(entry.request);
+        const auto firstVertex = static_cast<std::uint32_t>(out.vertices.size());
+        const auto firstIndex = static_cast<std::uint32_t>(out.indices.size());
 
         const Texture* texture = material.mainTexture.get();
         if (texture && texture->empty()) texture = nullptr;
@@ -392,6 +395,19 @@ void build(const Projection& projection, std::uint32_t cullingMask, std::span<co
             }
         }
         emit.endMesh();
+        DrawItem item{firstVertex, static_cast<std::uint32_t>(out.vertices.size()) - firstVertex, firstIndex,
+                      static_cast<std::uint32_t>(out.indices.size()) - firstIndex, Rect{}};
+        if (item.vertexCount > 0) {
+            float x0 = out.vertices[firstVertex].x, x1 = x0, y0 = out.vertices[firstVertex].y, y1 = y0;
+            for (std::size_t v = firstVertex + 1; v < out.vertices.size(); ++v) {
+                x0 = std::min(x0, out.vertices[v].x);
+                x1 = std::max(x1, out.vertices[v].x);
+                y0 = std::min(y0, out.vertices[v].y);
+                y1 = std::max(y1, out.vertices[v].y);
+            }
+            item.bounds = {x0, y0, x1 - x0, y1 - y0};
+        }
+        out.items.push_back(item);
     }
 }
 

@@ -109,11 +109,20 @@ struct DrawScratch {
 };
 }  // namespace detail
 
+// One drawn request's share of the list: its vertices and indices are contiguous, and `bounds` is
+// the screen box its vertices span (target pixels, origin top left; empty when it emitted none).
+struct DrawItem {
+    std::uint32_t firstVertex, vertexCount;
+    std::uint32_t firstIndex, indexCount;
+    Rect bounds;
+};
+
 struct DrawList {
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;        // three per triangle, into vertices
     std::vector<DrawBatch> batches;  // consecutive triangles of one texture share a batch
     std::vector<std::size_t> order;  // indices of the requests drawn, in draw order
+    std::vector<DrawItem> items;     // one per entry of `order`
     Rect clipRect;                   // the camera's viewport in target pixels, origin top left; empty: none
     detail::DrawScratch scratch;
 

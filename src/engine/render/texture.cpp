@@ -3,9 +3,11 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 
-#include <set>
-
+#include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <set>
+#include <thread>
 
 namespace engine {
 
@@ -42,9 +44,32 @@ std::shared_ptr<Texture> Texture::fromEncoded(std::vector<std::uint8_t> bytes, s
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, std::string name) {
+    // The size sits in the first bytes of a PNG; a little more serves the other formats.
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<std::uint8_t> head(64 * 1024);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const auto size = Image::measure(head);
+    if (!size) return nullptr;
+    auto texture = std::make_shared<Texture>(Key{}, Image{}, std::move(name));
+    texture->width_ = size->first;
+    texture->height_ = size->second;
+    texture->file_ = file;
+    return texture;
+}
+
 const Image& Texture::image() const {
-    if (image_.empty() && !encoded_.empty() && !empty()) {
-        if (auto decoded = Image::decode(encoded_)) {
+    if (image_.empty() && canDecode() && !empty()) {
+        std::optional<Image> decoded;
+        if (!encoded_.empty()) {
+            decoded = Image::decode(encoded_);
+        } else if (auto loaded = Image::load(file_.string());
+                   loaded && loaded->width == width_ && loaded->height == height_) {
+            decoded = std::move(loaded);
+        }
+        if (decoded) {
             image_ = std::move(*decoded);
         } else {
             // Shown as nothing, not as a white box, and not decoded again every frame.
@@ -56,8 +81,22 @@ const Image& Texture::image() const {
     return image_;
 }
 
+void Texture::decodeAll(std::span<const Texture* const> textures) {
+    // Each worker takes the next texture not yet claimed; each texture is touched by one thread.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < textures.size();) textures[i]->image();
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min({textures.size(), cores, std::size_t{4}}) - 1;
+    std::vector<std::jthread> workers;
+    workers.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
+    work();
+}
+
 bool Texture::releasePixels() const {
-    if (encoded_.empty() || image_.rgba.empty()) return false;
+    if (!canDecode() || image_.rgba.empty()) return false;
     image_ = Image{};  // frees the buffer, unlike clear()
     return true;
 }
@@ -67,6 +106,7 @@ void Texture::setImage(Image image) {
     height_ = image.height;
     encoded_.clear();
     encoded_.shrink_to_fit();
+    file_.clear();
     image_ = std::move(image);
     ++version_;
 }
@@ -84,9 +124,8 @@ std::shared_ptr<Texture> TextureCache::load(std::string_view resourcePath) {
         return nullptr;
     }
     const auto file = Resources::find(resourcePath, {".png"});
-    auto bytes = Resources::readBytes(resourcePath, {".png"});
-    if (!file || !bytes) return nullptr;
-    auto texture = Texture::fromEncoded(std::move(*bytes), key);
+    if (!file) return nullptr;
+    auto texture = Texture::fromFile(*file, key);
     if (!texture) {
         reportOnce("[ Texture is empty or not a PNG image: " + file->string() + " ]");
         return nullptr;

@@ -1,14 +1,16 @@
 #pragma once
 // Textures: an RGBA image with an identity, always held by shared_ptr so that whatever draws it
 // (the SDL back-end keeps one GPU copy per texture) can tell when the last user let go.
-// TextureCache loads them once by resource path. A texture loaded from a file keeps the file's
-// compressed bytes and decodes its pixels only when they are first asked for; once the renderer
-// holds its own copy it can let the decoded pixels go (they are decoded again if asked for), so
-// sheets that are never drawn, and the ones already on the renderer, cost little memory.
+// TextureCache loads them once by resource path. A texture loaded from a file reads only the
+// file's header (its size) and reads and decodes the pixels when they are first asked for; once the
+// renderer holds its own copy it lets them go (they are read again if asked for), so sheets that
+// are never drawn, and the ones already on the renderer, cost no memory here.
 #include "engine/image.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +27,8 @@ public:
     // From an encoded image (PNG) whose size has been read from its header; nullptr when the
     // bytes are not an image.
     static std::shared_ptr<Texture> fromEncoded(std::vector<std::uint8_t> bytes, std::string name = {});
+    // From an image file whose size has been read from its header; nullptr when it is not one.
+    static std::shared_ptr<Texture> fromFile(const std::filesystem::path& file, std::string name = {});
 
     // Unique for the process lifetime, never reused, so a copy keyed by it cannot go stale.
     std::uint64_t id() const { return id_; }
@@ -36,6 +40,10 @@ public:
     const Image& image() const;
     // Lets the decoded pixels go when they can be decoded again; answers whether they went.
     bool releasePixels() const;
+    // Whether the pixels are at hand (made in memory, or decoded and not let go).
+    bool decoded() const { return !image_.rgba.empty() || !canDecode(); }
+    // Decodes several textures at once on worker threads; the caller waits for all of them.
+    static void decodeAll(std::span<const Texture* const> textures);
 
     // Replaces the pixels (a downloaded image, a redrawn sheet); version() counts the changes so
     // copies made from the old pixels are refreshed.
@@ -43,12 +51,15 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
+    bool canDecode() const { return !encoded_.empty() || !file_.empty(); }
+
     std::uint64_t id_;
     std::uint64_t version_ = 0;
     std::string name_;
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> encoded_;  // the file's bytes; empty for images made in memory
+    std::vector<std::uint8_t> encoded_;  // the image's bytes, when given as bytes
+    std::filesystem::path file_;         // the image's file, when read from one
     mutable Image image_;
 };
 

@@ -104,6 +104,14 @@ float CCardTableBase::stepTime() {
     return runtime ? runtime->fixedDeltaTime() : 0.02f;
 }
 
+CDeckOfCards::CCardData CCardTableBase::recordAt(int deckIndex) const {
+    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
+    if (!deck || deckIndex < 0 || deckIndex >= static_cast<int>(deck->m_Deck.size())) return {};
+    return deck->m_Deck[static_cast<std::size_t>(deckIndex)];
+}
+
+CCard* CCardTableBase::viewAt(int deckIndex) const { return recordAt(deckIndex).m_Card.get(); }
+
 void CCardTableBase::log(const std::string& text) const {
     Util::Log(this, text, const_cast<engine::SceneObject*>(&object()), Logging::_LogType::General);
 }

@@ -74,4 +74,17 @@ protected:
     static float stepTime();
     // A line of this table's log, type General.
     void log(const std::string& text) const;
+
+    // The deck record of a board card, found by its deck index (an empty record outside the
+    // deck), and its view (null outside the deck).
+    CDeckOfCards::CCardData recordAt(int deckIndex) const;
+    CCard* viewAt(int deckIndex) const;
+    // The records of a pile of board cards (anything with a deck index), in pile order.
+    template <class Pile>
+    std::vector<CDeckOfCards::CCardData> recordsOf(const Pile& pile) const {
+        std::vector<CDeckOfCards::CCardData> records;
+        records.reserve(pile.size());
+        for (const auto& card : pile) records.push_back(recordAt(card.deckIndex));
+        return records;
+    }
 };

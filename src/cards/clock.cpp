@@ -71,12 +71,6 @@ void CClockSolitaire::setLabels() {
     setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 4));
 }
 
-CCard* CClockSolitaire::viewOf(const clock_rules::Card& card) const {
-    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    if (!deck || card.deckIndex < 0 || card.deckIndex >= static_cast<int>(deck->m_Deck.size())) return nullptr;
-    return deck->m_Deck[static_cast<std::size_t>(card.deckIndex)].m_Card.get();
-}
-
 int CClockSolitaire::deckIndexOf(const CCard* card) const {
     const CDeckOfCards* deck = m_DeckOfCardsComp.get();
     return card && deck ? cards::indexOfView(deck->m_Deck, card) : -1;
@@ -95,9 +89,7 @@ void CClockSolitaire::publish() {
         stack.m_Cards.clear();
         stack.m_SuitOrder.clear();
         if (i >= static_cast<std::size_t>(clock_rules::kStacks)) continue;
-        for (const clock_rules::Card& card : m_Board.stacks[i])
-            if (deck && card.deckIndex >= 0 && card.deckIndex < static_cast<int>(deck->m_Deck.size()))
-                stack.m_Cards.push_back(deck->m_Deck[static_cast<std::size_t>(card.deckIndex)]);
+        stack.m_Cards = recordsOf(m_Board.stacks[i]);
         for (int suit : m_Board.suits[i]) stack.m_SuitOrder.push_back(static_cast<CDeckOfCards::_Symbol>(suit));
         stack.m_CorrectCardsInStack = static_cast<int>(m_Board.suits[i].size());
     }
@@ -109,7 +101,7 @@ void CClockSolitaire::SetBoard(const clock_rules::Board& board) {
     m_Board = board;
     for (int i = 0; i < clock_rules::kStacks; ++i) {
         for (const clock_rules::Card& card : m_Board.stacks[static_cast<std::size_t>(i)])
-            if (CCard* view = viewOf(card)) {
+            if (CCard* view = viewAt(card.deckIndex)) {
                 if (card.faceUp) view->ShowCardFaceUp();
                 else view->ShowCardBackUp();
                 view->SetClickable(!card.placed);
@@ -131,7 +123,7 @@ void CClockSolitaire::layStack(int index, bool fresh) {
     const engine::Vec3 place = placeOf(stack.m_StackOutline);
     const float degrees = outlineDegrees(stack.m_StackOutline);
     for (std::size_t k = 0; k < cards.size(); ++k) {
-        CCard* view = viewOf(cards[k]);
+        CCard* view = viewAt(cards[k].deckIndex);
         if (!view) continue;
         if (fresh) {
             view->object().setActive(true);
@@ -237,11 +229,11 @@ void CClockSolitaire::showCards() {
     if (deck) deck->ShowAllCards();
     for (const auto& stack : m_Board.stacks)
         for (const clock_rules::Card& card : stack)
-            if (CCard* view = viewOf(card)) view->FadeOn(kFadeInSpeed);
+            if (CCard* view = viewAt(card.deckIndex)) view->FadeOn(kFadeInSpeed);
     clock_rules::turnUpKingTop(m_Board);
     const auto& kings = m_Board.stacks[clock_rules::kKingStack];
     if (!kings.empty())
-        if (CCard* top = viewOf(kings.back())) top->ShowCardFaceUp();
+        if (CCard* top = viewAt(kings.back().deckIndex)) top->ShowCardFaceUp();
 }
 
 // ---- presses, drags and placements --------------------------------------------------------------
@@ -314,13 +306,12 @@ void CClockSolitaire::place(int deckIndex, int destination) {
     if (!placement) return;
     publish();
     for (const CStack& stack : m_Stacks) setText(stack.m_StackAmountValue, std::to_string(stack.m_CorrectCardsInStack));
-    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    CCard* view = deck ? deck->m_Deck[static_cast<std::size_t>(deckIndex)].m_Card.get() : nullptr;
+    CCard* view = viewAt(deckIndex);
     if (view) view->SetClickable(false);
 
     const auto& target = m_Board.stacks[static_cast<std::size_t>(destination)];
     if (placement->turnedUp)
-        if (CCard* top = viewOf(target.back())) top->FlipFace();
+        if (CCard* top = viewAt(target.back().deckIndex)) top->FlipFace();
     showIcons(destination);
     layStack(m_SourceStackId, false);
     layStack(destination, false);

@@ -95,7 +95,6 @@ private:
     void setLabels();
     void publish();
     int deckIndexOf(const CCard* card) const;
-    CCard* viewOf(const clock_rules::Card& card) const;
     void showIcons(int stack);
     void showCards();
     void layStack(int index, bool fresh);

@@ -91,25 +91,6 @@ void hide(CCard* view) {
 
 // ---- the board and its views --------------------------------------------------------------------
 
-CardData CSolitaire::recordOf(const klondike::Card& card) const {
-    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    if (!deck || card.deckIndex < 0 || card.deckIndex >= static_cast<int>(deck->m_Deck.size())) return {};
-    return deck->m_Deck[static_cast<std::size_t>(card.deckIndex)];
-}
-
-CCard* CSolitaire::viewOf(const klondike::Card& card) const {
-    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    if (!deck || card.deckIndex < 0 || card.deckIndex >= static_cast<int>(deck->m_Deck.size())) return nullptr;
-    return deck->m_Deck[static_cast<std::size_t>(card.deckIndex)].m_Card.get();
-}
-
-std::vector<CardData> CSolitaire::recordsOf(const klondike::Pile& pile) const {
-    std::vector<CardData> records;
-    records.reserve(pile.size());
-    for (const klondike::Card& card : pile) records.push_back(recordOf(card));
-    return records;
-}
-
 // The scene-data piles and counters show the board.
 void CSolitaire::publish() {
     for (std::size_t j = 0; j < m_Stacks.size(); ++j)
@@ -126,7 +107,7 @@ void CSolitaire::SetBoard(const klondike::Board& board) {
     m_Board = board;
     for (const auto& column : m_Board.columns)
         for (const klondike::Card& card : column)
-            if (CCard* view = viewOf(card)) {
+            if (CCard* view = viewAt(card.deckIndex)) {
                 if (card.faceUp) view->ShowCardFaceUp();
                 else view->ShowCardBackUp();
             }
@@ -163,7 +144,7 @@ void CSolitaire::layStockViews() {
     engine::Vec3 place = placeOf(m_DealerStackOutline);
     const auto& stock = m_Board.stock;
     for (std::size_t i = 0; i + 1 < stock.size(); ++i) {
-        if (CCard* view = viewOf(stock[i])) {
+        if (CCard* view = viewAt(stock[i].deckIndex)) {
             view->ResetCardPositions({place.x, place.y, place.z - 1}, 0);
             view->Hide(false);
         }
@@ -180,10 +161,10 @@ void CSolitaire::showCards() {
     deck->ShowAllCards();
     for (int i = 0; i < m_Board.columnCount && i < static_cast<int>(m_Board.columns.size()); ++i)
         for (const klondike::Card& card : m_Board.columns[i])
-            if (CCard* view = viewOf(card)) view->FadeOn(kFadeInSpeed);
+            if (CCard* view = viewAt(card.deckIndex)) view->FadeOn(kFadeInSpeed);
     const auto& stock = m_Board.stock;
     for (std::size_t i = 0; i < stock.size(); ++i) {
-        CCard* view = viewOf(stock[i]);
+        CCard* view = viewAt(stock[i].deckIndex);
         if (!view) continue;
         if (i < 2) view->FadeOn(kFadeInSpeed);
         else view->Hide(false);
@@ -270,7 +251,7 @@ void CSolitaire::ModifyColumnAmount() {
         const auto& column = m_Board.columns[i];
         engine::Vec3 place = placeOf(m_Columns[i].m_StackOutline);
         for (std::size_t k = 0; k < column.size(); ++k) {
-            CCard* view = viewOf(column[k]);
+            CCard* view = viewAt(column[k].deckIndex);
             if (!view) continue;
             view->ResetCardPositions({place.x, place.y - m_CardHeightOffset * static_cast<float>(k),
                                       place.z - static_cast<float>(k + 1)},
@@ -282,14 +263,14 @@ void CSolitaire::ModifyColumnAmount() {
     }
     engine::Vec3 stockPlace = placeOf(m_DealerStackOutline);
     for (const klondike::Card& card : m_Board.stock) {
-        if (CCard* view = viewOf(card)) {
+        if (CCard* view = viewAt(card.deckIndex)) {
             view->ResetCardPositions({stockPlace.x, stockPlace.y, stockPlace.z - 1}, 0);
             view->ShowCardBackUp();
         }
     }
     for (const auto& column : m_Board.columns)
         if (!column.empty() && column.back().faceUp)
-            if (CCard* top = viewOf(column.back())) top->ShowCardFaceUp();
+            if (CCard* top = viewAt(column.back().deckIndex)) top->ShowCardFaceUp();
     deck->HideAllCards();
     m_ShowTimer = kShowDelay;
 
@@ -316,7 +297,7 @@ void CSolitaire::DeckClicked() {
     if (m_Board.stock.empty()) {
         klondike::recycle(m_Board);
         for (const klondike::Card& card : m_Board.stock)
-            if (CCard* view = viewOf(card)) view->ShowCardBackUp();
+            if (CCard* view = viewAt(card.deckIndex)) view->ShowCardBackUp();
         hideWasteViews();
         m_DealtCardData.clear();
         layStockViews();
@@ -341,7 +322,7 @@ void CSolitaire::DealCards(int count) {
     m_DealtCardData.clear();
     const auto& waste = m_Board.waste;
     for (int k = 0; k < klondike::kWasteViews && k < static_cast<int>(waste.size()); ++k) {
-        const CardData record = recordOf(waste[waste.size() - 1 - static_cast<std::size_t>(k)]);
+        const CardData record = recordAt(waste[waste.size() - 1 - static_cast<std::size_t>(k)].deckIndex);
         m_DealtCardData.push_back(record);
         if (k < static_cast<int>(m_DealtCardsUI.size()))
             if (CCard* view = m_DealtCardsUI[k].get()) {
@@ -349,9 +330,9 @@ void CSolitaire::DealCards(int count) {
                 view->ShowCardFaceUp();
             }
     }
-    for (const klondike::Card& card : m_Board.stock) hide(viewOf(card));
+    for (const klondike::Card& card : m_Board.stock) hide(viewAt(card.deckIndex));
     for (const klondike::Card& card : m_Board.waste) {
-        if (CCard* view = viewOf(card)) {
+        if (CCard* view = viewAt(card.deckIndex)) {
             view->ShowCardFaceUp();
             view->Hide(false);
         }
@@ -386,7 +367,7 @@ void CSolitaire::ClickedColumn(std::string text) {
     if (pile.empty()) return;
     const klondike::Move move = klondike::decideColumnTap(m_Board, column);
     if (move.kind == klondike::MoveKind::None) {
-        if (CCard* top = viewOf(pile.back())) top->StartJiggle();
+        if (CCard* top = viewAt(pile.back().deckIndex)) top->StartJiggle();
         return;
     }
     if (move.kind == klondike::MoveKind::ColumnToFoundation) {
@@ -411,7 +392,7 @@ void CSolitaire::TopStackClicked(std::string text) {
 engine::SceneObject* CSolitaire::columnTarget(int column, float& offset) const {
     const klondike::Pile& target = m_Board.columns[column];
     if (!target.empty())
-        if (CCard* top = viewOf(target.back())) {
+        if (CCard* top = viewAt(target.back().deckIndex)) {
             offset = -m_CardHeightOffset;
             return &top->object();
         }
@@ -439,8 +420,8 @@ void CSolitaire::performMove(const klondike::Move& move) {
         return;
     case MoveKind::ColumnToFoundation: {
         const klondike::Card& card = m_Board.columns[move.source].back();
-        moving.push_back(recordOf(card));
-        CCard* view = viewOf(card);
+        moving.push_back(recordAt(card.deckIndex));
+        CCard* view = viewAt(card.deckIndex);
         // The proxy carries the card; the view itself waits hidden for the piles to be laid.
         if (view) view->Hide(false);
         from = view ? &view->object() : nullptr;
@@ -451,17 +432,17 @@ void CSolitaire::performMove(const klondike::Move& move) {
         const klondike::Pile& source = m_Board.columns[move.source];
         target = columnTarget(move.target, offset);
         for (std::size_t k = static_cast<std::size_t>(move.position); k < source.size(); ++k) {
-            moving.push_back(recordOf(source[k]));
-            hide(viewOf(source[k]));
+            moving.push_back(recordAt(source[k].deckIndex));
+            hide(viewAt(source[k].deckIndex));
         }
-        CCard* deepest = viewOf(source[static_cast<std::size_t>(move.position)]);
+        CCard* deepest = viewAt(source[static_cast<std::size_t>(move.position)].deckIndex);
         from = deepest ? &deepest->object() : nullptr;
         if (deepest && target) deepest->ResetCardPositions(target->transform().localPosition(), 0);
         break;
     }
     case MoveKind::WasteToFoundation:
     case MoveKind::WasteToColumn: {
-        moving.push_back(recordOf(m_Board.waste[static_cast<std::size_t>(move.position)]));
+        moving.push_back(recordAt(m_Board.waste[static_cast<std::size_t>(move.position)].deckIndex));
         const int viewIndex = m_Board.wasteShown - 1;
         CCard* wasteView = viewIndex >= 0 && viewIndex < static_cast<int>(m_DealtCardsUI.size())
                                ? m_DealtCardsUI[viewIndex].get()
@@ -478,9 +459,9 @@ void CSolitaire::performMove(const klondike::Move& move) {
     }
     case MoveKind::FoundationToColumn: {
         const klondike::Card& card = m_Board.foundations[move.source].back();
-        moving.push_back(recordOf(card));
+        moving.push_back(recordAt(card.deckIndex));
         target = columnTarget(move.target, offset);
-        hide(viewOf(card));
+        hide(viewAt(card.deckIndex));
         from = outlineOf(m_Stacks, move.source);
         break;
     }
@@ -541,9 +522,9 @@ void CSolitaire::StoppedMovingCard() {
 void CSolitaire::ResetTopStacks() {
     for (std::size_t j = 0; j < m_Stacks.size() && j < m_Board.foundations.size(); ++j) {
         const klondike::Pile& pile = m_Board.foundations[j];
-        for (const klondike::Card& card : pile) hide(viewOf(card));
+        for (const klondike::Card& card : pile) hide(viewAt(card.deckIndex));
         if (pile.empty()) continue;
-        CCard* top = viewOf(pile.back());
+        CCard* top = viewAt(pile.back().deckIndex);
         if (!top) continue;
         engine::Vec3 place = placeOf(m_Stacks[j].m_StackOutline);
         top->ResetCardPositions({place.x, place.y, -1}, 0);
@@ -564,7 +545,7 @@ void CSolitaire::ResetColumnsStacks() {
         const float spacing = klondike::columnSpacing(m_CardHeightOffset, count, distance);
         engine::Vec3 place = placeOf(m_Columns[i].m_StackOutline);
         for (int k = 0; k < count; ++k) {
-            CCard* view = viewOf(cards[k]);
+            CCard* view = viewAt(cards[k].deckIndex);
             if (!view) continue;
             view->ResetCardPositions({place.x, place.y - static_cast<float>(k) * spacing, -static_cast<float>(k + 1)}, 0);
             if (cards[k].faceUp) {

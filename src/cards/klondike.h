@@ -119,9 +119,6 @@ private:
     void hideWasteViews();
     void performMove(const klondike::Move& move);
     engine::SceneObject* columnTarget(int column, float& offset) const;
-    CDeckOfCards::CCardData recordOf(const klondike::Card& card) const;
-    CCard* viewOf(const klondike::Card& card) const;
-    std::vector<CDeckOfCards::CCardData> recordsOf(const klondike::Pile& pile) const;
 
     klondike::Board m_Board;
 };

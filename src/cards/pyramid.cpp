@@ -91,30 +91,16 @@ void CPyramidSolitaire::setLabels() {
     setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 5));
 }
 
-CardData CPyramidSolitaire::recordOf(const pyramid::Card& card) const {
-    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    if (!deck || card.value == 0 || card.deckIndex < 0 || card.deckIndex >= static_cast<int>(deck->m_Deck.size()))
-        return {};
-    return deck->m_Deck[static_cast<std::size_t>(card.deckIndex)];
-}
-
 pyramid::Card CPyramidSolitaire::cardOf(const CardData& record) const {
     const CDeckOfCards* deck = m_DeckOfCardsComp.get();
     if (!present(record)) return {};
     return {record.m_Value, static_cast<int>(record.m_Suit), deck ? deck->GetCardArrayId(record) : -1};
 }
 
-std::vector<CardData> CPyramidSolitaire::recordsOf(const std::vector<pyramid::Card>& heap) const {
-    std::vector<CardData> records;
-    records.reserve(heap.size());
-    for (const pyramid::Card& card : heap) records.push_back(recordOf(card));
-    return records;
-}
-
 // The scene-data positions, heaps and counters show the board.
 void CPyramidSolitaire::publish() {
     for (std::size_t i = 0; i < m_Stacks.size(); ++i)
-        m_Stacks[i].m_CardData = i < m_Board.positions.size() ? recordOf(m_Board.positions[i]) : CardData{};
+        m_Stacks[i].m_CardData = i < m_Board.positions.size() ? recordAt(m_Board.positions[i].deckIndex) : CardData{};
     m_Pile = recordsOf(m_Board.pile);
     m_Dealt = recordsOf(m_Board.dealt);
     m_Pairs = recordsOf(m_Board.pairs);
@@ -229,7 +215,7 @@ void CPyramidSolitaire::ShuffleAndDeal() {
     }
     const engine::Vec3 pilePlace = placeOf(m_DealerOutline);
     for (std::size_t k = 0; k < m_Board.pile.size(); ++k) {
-        CCard* view = viewOf(recordOf(m_Board.pile[k]));
+        CCard* view = viewAt(m_Board.pile[k].deckIndex);
         if (!view) continue;
         view->ShowCardFaceUp();
         view->ResetCardPositions({pilePlace.x, pilePlace.y, pilePlace.z - 30.0f + static_cast<float>(k)}, 0);
@@ -268,7 +254,7 @@ void CPyramidSolitaire::layHeap(const std::vector<pyramid::Card>& heap, const en
                                 float fadeSpeed) {
     const engine::Vec3 place = placeOf(outline);
     for (std::size_t k = 0; k < heap.size(); ++k) {
-        CCard* view = viewOf(recordOf(heap[k]));
+        CCard* view = viewAt(heap[k].deckIndex);
         if (!view) continue;
         if (k < 2) {
             const engine::Vec3 pose{place.x, place.y, kHeapDepth + static_cast<float>(k)};
@@ -302,7 +288,7 @@ void CPyramidSolitaire::startPress(const std::vector<pyramid::Card>& heap, _Drag
     m_GameStarted = true;
     m_DragTimer = pyramid::kDragDelay;
     if (CCardManager* manager = m_CardManagerComp.get())
-        if (CCard* top = viewOf(recordOf(heap.front()))) manager->m_CardsPressed.emplace_back(top);
+        if (CCard* top = viewAt(heap.front().deckIndex)) manager->m_CardsPressed.emplace_back(top);
 }
 
 void CPyramidSolitaire::PileClicked() { startPress(m_Board.pile, _DragFromPile::Dealer); }
@@ -355,7 +341,7 @@ void CPyramidSolitaire::CheckAndProcessDraggedCard() {
     if (!present(m_CardOver)) return;
     const CardData target = m_CardOver;
     const std::vector<pyramid::Card>& from = m_DragFromPile == _DragFromPile::Dealt ? m_Board.dealt : m_Board.pile;
-    const CardData dragged = from.empty() ? CardData{} : recordOf(from.front());
+    const CardData dragged = from.empty() ? CardData{} : recordAt(from.front().deckIndex);
     m_CombinedTimer = pyramid::kCombineDelay;
     if (!pyramid::pairWith(m_Board, sourceOf(m_DragFromPile), cardOf(target), m_ScoreMultiplier)) return;
     if (CCard* view = viewOf(dragged)) view->Hide(false);
@@ -403,7 +389,7 @@ void CPyramidSolitaire::CopyDealtToPile() {
 void CPyramidSolitaire::releaseHeap(bool onPile) {
     // The view that flies goes before the board changes under it.
     const bool king = !m_Board.pile.empty() && m_Board.pile.front().value == pyramid::kKing;
-    const CardData top = m_Board.pile.empty() ? CardData{} : recordOf(m_Board.pile.front());
+    const CardData top = m_Board.pile.empty() ? CardData{} : recordAt(m_Board.pile.front().deckIndex);
     const pyramid::Release release = onPile ? pyramid::pileRelease(m_Board.pile.empty(), king, m_CombinedTimer)
                                             : pyramid::dealtRelease(m_Board.pile.empty(), king);
     if (release == pyramid::Release::MoveKing) moveToOutline(viewOf(top), m_PairedOutline);

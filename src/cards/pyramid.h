@@ -113,9 +113,7 @@ private:
     void setLabels();
     void showCards();
     void publish();
-    CardData recordOf(const pyramid::Card& card) const;
     pyramid::Card cardOf(const CardData& record) const;
-    std::vector<CardData> recordsOf(const std::vector<pyramid::Card>& heap) const;
     void layHeap(const std::vector<pyramid::Card>& heap, const engine::Ref<CSprite>& outline, float fadeSpeed);
     void moveToOutline(CCard* view, const engine::Ref<CSprite>& outline);
     void startPress(const std::vector<pyramid::Card>& heap, _DragFromPile from);

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/random.h"
 #include "engine/render/backend.h"
 #include "engine/render/texture.h"
 #include "engine/render_system.h"
@@ -104,8 +105,10 @@ BENCHMARK(KlondikeFrameDuringAMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 // first column jiggling or flying). The frames that let the tap's animation end are not timed.
 void KlondikeTap(benchmark::State& state) {
     Headless run;
+    run.render->replay = false;  // the frames between taps are not what is measured
     run.runtime->loadScene("boot");
     for (int i = 0; i < 30; ++i) run.frame();
+    engine::Random::shared().seed(20240611);  // the same deal every run
     run.tap(run.runtime->find("Title/KlondikeButton"));
     for (int i = 0; i < 30; ++i) run.frame();
     auto* klondike = run.runtime->find("Shell/Klondike")->getComponent<CSolitaire>();

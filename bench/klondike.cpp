@@ -2,11 +2,13 @@
 // between columns, rendered into the software target), and start-up from reading the boot scene to
 // the first rendered frame of the title.
 #include "cards/card.h"
+#include "cards/deck.h"
 #include "cards/klondike.h"
 #include "engine/components.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/random.h"
 #include "engine/render/backend.h"
 #include "engine/render/texture.h"
 #include "engine/render_system.h"
@@ -97,6 +99,31 @@ void KlondikeFrameDuringAMove(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(KlondikeFrameDuringAMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One tap as the table handles it: the message target alone, from the click to the started jiggle
+// or flight (argument 0: a foundation tap that finds no move; 1: a column tap, the top card of the
+// first column jiggling or flying). The frames that let the tap's animation end are not timed.
+void KlondikeTap(benchmark::State& state) {
+    Headless run;
+    run.render->replay = false;  // the frames between taps are not what is measured
+    run.runtime->loadScene("boot");
+    for (int i = 0; i < 30; ++i) run.frame();
+    engine::Random::shared().seed(20240611);  // the same deal every run
+    run.tap(run.runtime->find("Title/KlondikeButton"));
+    for (int i = 0; i < 30; ++i) run.frame();
+    auto* klondike = run.runtime->find("Shell/Klondike")->getComponent<CSolitaire>();
+    auto* deck = run.runtime->find("CardManager")->getComponent<CDeckOfCards>();
+    const bool column = state.range(0) != 0;
+    for (auto _ : state) {
+        if (column) klondike->ClickedColumn("0");
+        else klondike->TopStackClicked("0");
+        state.PauseTiming();
+        for (int i = 0; i < 120 && (i < 2 || klondike->m_IsAnimating || deck->AreCardsAnimating()); ++i) run.frame();
+        engine::Console::clearCaptured();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(KlondikeTap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 

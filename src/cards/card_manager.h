@@ -5,8 +5,8 @@
 // the Clock and Pyramid tables, runs the current table's frame step once per frame update, and
 // builds the deck on its first physics step after every enable.
 //
-// The tables share operation names and no scene-data base: each table component also implements
-// ICardTable, and the manager's seven table references name the table components in scene data.
+// Every table derives from CCardTableBase (cards/card_table_base.h), which implements ICardTable;
+// the manager's seven table references name the table components in scene data.
 //
 // Also here, because every table shares them: the label formats and the table clock.
 #include "cards/deck.h"

@@ -1,17 +1,10 @@
 #include "cards/clock.h"
 
-#include "audio/audio_library.h"
 #include "cards/card.h"
-#include "cards/table_helpers.h"
 #include "core/click_lists.h"
 #include "core/game_controller.h"
-#include "core/util.h"
-#include "engine/runtime.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
-#include "shell/game_manager.h"
-#include "shell/help_manager.h"
-#include "shell/redeal_advert.h"
 #include "widgets/settings_controls.h"
 
 #include <algorithm>
@@ -37,20 +30,14 @@ void CClockSolitaire::describe(engine::ClassInfo& info) {
     info.field("m_ScoreValueLabel", &C::m_ScoreValueLabel);
     info.field("m_MovesValueLabel", &C::m_MovesValueLabel);
     info.field("m_TimeValueLabel", &C::m_TimeValueLabel);
-    info.field("m_SliderComp", &C::m_SliderComp);
     info.field("m_Stacks", &C::m_Stacks);
     info.field("m_SmallCardPosition", &C::m_SmallCardPosition);
     info.field("m_ClickList", &C::m_ClickList);
     info.field("m_CardManagerClickList", &C::m_CardManagerClickList);
     info.field("m_StackCompleteFeedback", &C::m_StackCompleteFeedback);
     info.field("m_StackOutlineCompleteFeedback", &C::m_StackOutlineCompleteFeedback);
-    info.field("m_PauseDialog", &C::m_PauseDialog);
-    info.field("m_SettingsDialog", &C::m_SettingsDialog);
     info.field("m_GameOverDialog", &C::m_GameOverDialog);
     info.field("m_CompletedDialog", &C::m_CompletedDialog);
-    info.field("m_CardManagerComp", &C::m_CardManagerComp);
-    info.field("m_DeckOfCardsComp", &C::m_DeckOfCardsComp);
-    info.field("m_Initialised", &C::m_Initialised);
     info.field("m_SourceStackId", &C::m_SourceStackId);
     info.field("m_DestinationStackId", &C::m_DestinationStackId);
     info.field("m_Score", &C::m_Score);
@@ -61,52 +48,82 @@ void CClockSolitaire::describe(engine::ClassInfo& info) {
     info.field("m_TempPosition", &C::m_TempPosition);
 
     info.target("RedealCards", &C::RedealCards);
-    info.target("ForceLoad", &C::ForceLoad);
-    info.target("FadeGameToTitlePage", &C::FadeGameToTitlePage);
 }
 
-ENGINE_COMPONENT(CClockSolitaire, void)
+ENGINE_COMPONENT(CClockSolitaire, CCardTableBase)
 
 namespace {
 
 using namespace tables;
 
-CCard* viewOf(const CardData& record) { return record.m_Card.get(); }
-
-float outlineDegrees(const CSprite* outline) { return outline ? outline->transform().eulerAngles().z : 0.0f; }
 
 }  // namespace
 
 // ---- helpers ------------------------------------------------------------------------------------
 
 bool CClockSolitaire::clockStands() const {
-    return activeObject(m_PauseDialog) || activeObject(m_SettingsDialog) || activeObject(m_GameOverDialog) ||
-           activeObject(m_CompletedDialog);
+    return dialogUp() || activeObject(m_GameOverDialog) || activeObject(m_CompletedDialog);
 }
 
 void CClockSolitaire::setLabels() {
-    setText(m_ScoreValueLabel, cards::scoreLabel(m_Score));
-    setText(m_MovesValueLabel, cards::paddedNumber(m_Moves, 4));
+    publish();
+    setText(m_ScoreValueLabel, cards::scoreLabel(m_Board.score));
+    setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 4));
+}
+
+int CClockSolitaire::deckIndexOf(const CCard* card) const {
+    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
+    return card && deck ? cards::indexOfView(deck->m_Deck, card) : -1;
 }
 
 int CClockSolitaire::StackOf(const CCard* card) const {
-    if (!card) return -1;
-    for (int i = 0; i < static_cast<int>(m_Stacks.size()); ++i)
-        for (const CardData& record : m_Stacks[static_cast<std::size_t>(i)].m_Cards)
-            if (viewOf(record) == card) return i;
-    return -1;
+    const int index = deckIndexOf(card);
+    return index < 0 ? -1 : clock_rules::stackOf(m_Board, index);
+}
+
+// The scene-data stacks, counts, score and moves show the board.
+void CClockSolitaire::publish() {
+    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
+    for (std::size_t i = 0; i < m_Stacks.size(); ++i) {
+        CStack& stack = m_Stacks[i];
+        stack.m_Cards.clear();
+        stack.m_SuitOrder.clear();
+        if (i >= static_cast<std::size_t>(clock_rules::kStacks)) continue;
+        stack.m_Cards = recordsOf(m_Board.stacks[i]);
+        for (int suit : m_Board.suits[i]) stack.m_SuitOrder.push_back(static_cast<CDeckOfCards::_Symbol>(suit));
+        stack.m_CorrectCardsInStack = static_cast<int>(m_Board.suits[i].size());
+    }
+    m_Score = m_Board.score;
+    m_Moves = m_Board.moves;
+}
+
+void CClockSolitaire::SetBoard(const clock_rules::Board& board) {
+    m_Board = board;
+    for (int i = 0; i < clock_rules::kStacks; ++i) {
+        for (const clock_rules::Card& card : m_Board.stacks[static_cast<std::size_t>(i)])
+            if (CCard* view = viewAt(card.deckIndex)) {
+                if (card.faceUp) view->ShowCardFaceUp();
+                else view->ShowCardBackUp();
+                view->SetClickable(!card.placed);
+                if (card.placed) view->Hide(false);
+            }
+        layStack(i, false);
+        showIcons(i);
+    }
+    setLabels();
 }
 
 // Poses every card of a stack at its outline, each one nearer than the one below. A fresh lay-out
 // (after the deal) also switches the cards on, clickable and back up.
 void CClockSolitaire::layStack(int index, bool fresh) {
     if (index < 0 || index >= static_cast<int>(m_Stacks.size())) return;
-    CStack& stack = m_Stacks[static_cast<std::size_t>(index)];
-    const CSprite* outline = stack.m_StackOutline.get();
-    const engine::Vec3 place = outline ? outline->transform().position() : engine::Vec3{};
-    const float degrees = outlineDegrees(outline);
-    for (std::size_t k = 0; k < stack.m_Cards.size(); ++k) {
-        CCard* view = viewOf(stack.m_Cards[k]);
+    if (index >= clock_rules::kStacks) return;
+    const CStack& stack = m_Stacks[static_cast<std::size_t>(index)];
+    const auto& cards = m_Board.stacks[static_cast<std::size_t>(index)];
+    const engine::Vec3 place = placeOf(stack.m_StackOutline);
+    const float degrees = outlineDegrees(stack.m_StackOutline);
+    for (std::size_t k = 0; k < cards.size(); ++k) {
+        CCard* view = viewAt(cards[k].deckIndex);
         if (!view) continue;
         if (fresh) {
             view->object().setActive(true);
@@ -120,18 +137,15 @@ void CClockSolitaire::layStack(int index, bool fresh) {
 // ---- lifecycle ----------------------------------------------------------------------------------
 
 void CClockSolitaire::OnEnable() {
-    m_Initialised = false;
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-    if (CCardManager* manager = m_CardManagerComp.get()) manager->m_GameType = CCardManager::_GameType::ClockSolitaire;
-    if (CHelpManager* help = CHelpManager::Instance()) help->ShowDialog("clockSolitaireHelp");
+    enterTable(CCardManager::_GameType::ClockSolitaire, "clockSolitaireHelp");
 }
 
 void CClockSolitaire::FixedUpdate() {
     if (!m_Initialised) {
-        m_Moves = 0;
+        m_Board.moves = 0;
         m_GameTime = 0;
         setText(m_TimeValueLabel, cards::timeLabel(0));
-        m_Score = 0;
+        m_Board.score = 0;
         setLabels();
         m_ScoreBonusTimer = 1;
         ShuffleAndDeal();
@@ -139,8 +153,7 @@ void CClockSolitaire::FixedUpdate() {
         return;
     }
     if (m_ShowTimer > 0) {
-        engine::Runtime* runtime = engine::Runtime::current();
-        m_ShowTimer -= runtime ? runtime->fixedDeltaTime() : 0.02f;
+        m_ShowTimer -= stepTime();
         if (m_ShowTimer <= 0) {
             m_ShowTimer = 0;
             showCards();
@@ -148,15 +161,14 @@ void CClockSolitaire::FixedUpdate() {
     }
 }
 
-void CClockSolitaire::ForceLoad() {
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
+bool CClockSolitaire::CanDragCard(CCard* card) {
+    const int index = deckIndexOf(card);
+    if (index < 0) return false;
+    for (const auto& stack : m_Board.stacks)
+        for (const clock_rules::Card& c : stack)
+            if (c.deckIndex == index) return c.faceUp;
+    return false;
 }
-
-void CClockSolitaire::FadeGameToTitlePage() {
-    if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->FadeCardsOff();
-}
-
-bool CClockSolitaire::CanDragCard(CCard* card) { return card && card->m_State == CCard::_State::Front; }
 
 void CClockSolitaire::FinishedFlipAnim(CCard* card) {
     if (card) card->ShowBounceAnim();
@@ -168,18 +180,16 @@ void CClockSolitaire::FinishedFlipAnim(CCard* card) {
 // ---- the deal -----------------------------------------------------------------------------------
 
 void CClockSolitaire::RedealCards() {
-    if (CGameManager* hub = CGameManager::Instance())
-        if (auto* pacing = dynamic_cast<CRedealAdvert*>(hub->m_RedealComp.get())) pacing->CheckPlayFullscreenAdvert();
+    countRedeal();
     ShuffleAndDeal();
 }
 
 void CClockSolitaire::ShuffleAndDeal() {
     enableList(m_ClickList, "1");
     enableList(m_CardManagerClickList, "1");
-    m_Moves = 0;
+    m_Board = {};
     m_GameTime = 0;
     setText(m_TimeValueLabel, cards::timeLabel(0));
-    m_Score = 0;
     setLabels();
     m_ScoreBonusTimer = 1;
     m_DestinationStackId = -1;
@@ -198,15 +208,16 @@ void CClockSolitaire::ShuffleAndDeal() {
     deck->BuildDeck(true);
     deck->Shuffle();
     deck->SetManualPosition(false);
-    for (CStack& stack : m_Stacks) stack.m_Cards.clear();
-    const auto dealt = clock_rules::deal(deck->m_Deck);
-    for (int i = 0; i < clock_rules::kStacks && i < static_cast<int>(m_Stacks.size()); ++i)
-        m_Stacks[static_cast<std::size_t>(i)].m_Cards = dealt[static_cast<std::size_t>(i)];
+    std::vector<std::pair<int, int>> order;
+    order.reserve(deck->m_Deck.size());
+    for (const CardData& record : deck->m_Deck) order.emplace_back(record.m_Value, static_cast<int>(record.m_Suit));
+    m_Board = clock_rules::deal(order);
+    publish();
 
     deck->HideAllCards();
     m_ShowTimer = kShowDelay;
     for (const CardData& record : deck->m_Deck)
-        if (CCard* view = viewOf(record)) {
+        if (CCard* view = record.m_Card.get()) {
             view->ShowCardBackUp();
             view->HideAllAnims();
         }
@@ -216,21 +227,21 @@ void CClockSolitaire::showCards() {
     for (int i = 0; i < static_cast<int>(m_Stacks.size()); ++i) layStack(i, true);
     CDeckOfCards* deck = m_DeckOfCardsComp.get();
     if (deck) deck->ShowAllCards();
-    for (const CStack& stack : m_Stacks)
-        for (const CardData& record : stack.m_Cards)
-            if (CCard* view = viewOf(record)) view->FadeOn(kFadeInSpeed);
-    if (static_cast<int>(m_Stacks.size()) > clock_rules::kKingStack) {
-        const auto& kings = m_Stacks[clock_rules::kKingStack].m_Cards;
-        if (!kings.empty())
-            if (CCard* top = viewOf(kings.back())) top->ShowCardFaceUp();
-    }
+    for (const auto& stack : m_Board.stacks)
+        for (const clock_rules::Card& card : stack)
+            if (CCard* view = viewAt(card.deckIndex)) view->FadeOn(kFadeInSpeed);
+    clock_rules::turnUpKingTop(m_Board);
+    const auto& kings = m_Board.stacks[clock_rules::kKingStack];
+    if (!kings.empty())
+        if (CCard* top = viewAt(kings.back().deckIndex)) top->ShowCardFaceUp();
 }
 
 // ---- presses, drags and placements --------------------------------------------------------------
 
 void CClockSolitaire::ProcessCardClick(CCardManager& manager, CCard* card) {
-    if (!card || card->m_State != CCard::_State::Front || !card->IsClickable()) return;
-    m_SourceStackId = StackOf(card);
+    const int index = deckIndexOf(card);
+    if (index < 0 || !clock_rules::canPick(m_Board, index)) return;
+    m_SourceStackId = clock_rules::stackOf(m_Board, index);
     manager.m_CardsPressed.emplace_back(card);
 }
 
@@ -275,40 +286,38 @@ void CClockSolitaire::Process(CCardManager& manager, float time) {
     }
 }
 
-void CClockSolitaire::place(const CardData& record, int destination) {
-    CStack& target = m_Stacks[static_cast<std::size_t>(destination)];
-    ++target.m_CorrectCardsInStack;
-    for (const CStack& stack : m_Stacks) setText(stack.m_StackAmountValue, std::to_string(stack.m_CorrectCardsInStack));
-    CCard* view = viewOf(record);
-    if (view) view->SetClickable(false);
-
-    std::array<std::vector<CardData>, clock_rules::kStacks> stacks;
-    for (int i = 0; i < clock_rules::kStacks; ++i) stacks[static_cast<std::size_t>(i)] = m_Stacks[static_cast<std::size_t>(i)].m_Cards;
-    clock_rules::place(stacks, m_SourceStackId, destination, record);
-    for (int i = 0; i < clock_rules::kStacks; ++i) m_Stacks[static_cast<std::size_t>(i)].m_Cards = stacks[static_cast<std::size_t>(i)];
-
-    // The next card of the destination turns up. A placed card is never turned again: it stays
-    // face up, out of sight (only the fourth King can leave one on top, and that ends the game).
-    if (!target.m_Cards.empty())
-        if (CCard* top = viewOf(target.m_Cards.back()); top && top->m_State == CCard::_State::Back) top->FlipFace();
-
-    target.m_SuitOrder.push_back(record.m_Suit);
-    for (std::size_t k = 0; k < target.m_SuitOrder.size(); ++k) {
-        const int icon = clock_rules::suitIconIndex(static_cast<int>(target.m_SuitOrder[k]));
-        if (icon < 0 || icon >= static_cast<int>(target.m_SmallCards.size())) continue;
-        CSprite* sprite = target.m_SmallCards[static_cast<std::size_t>(icon)].get();
+// The suit icons of a stack in arrival order.
+void CClockSolitaire::showIcons(int index) {
+    if (index < 0 || index >= static_cast<int>(m_Stacks.size()) || index >= clock_rules::kStacks) return;
+    CStack& stack = m_Stacks[static_cast<std::size_t>(index)];
+    const auto& suits = m_Board.suits[static_cast<std::size_t>(index)];
+    for (std::size_t k = 0; k < suits.size(); ++k) {
+        const int icon = clock_rules::suitIconIndex(suits[k]);
+        if (icon < 0 || icon >= static_cast<int>(stack.m_SmallCards.size())) continue;
+        CSprite* sprite = stack.m_SmallCards[static_cast<std::size_t>(icon)].get();
         if (!sprite) continue;
         if (k < m_SmallCardPosition.size()) sprite->transform().setLocalPosition(m_SmallCardPosition[k]);
         sprite->object().setActive(true);
     }
+}
+
+void CClockSolitaire::place(int deckIndex, int destination) {
+    const auto placement = clock_rules::placeCard(m_Board, m_SourceStackId, destination, deckIndex, m_ScoreBonusTimer);
+    if (!placement) return;
+    publish();
+    for (const CStack& stack : m_Stacks) setText(stack.m_StackAmountValue, std::to_string(stack.m_CorrectCardsInStack));
+    CCard* view = viewAt(deckIndex);
+    if (view) view->SetClickable(false);
+
+    const auto& target = m_Board.stacks[static_cast<std::size_t>(destination)];
+    if (placement->turnedUp)
+        if (CCard* top = viewAt(target.back().deckIndex)) top->FlipFace();
+    showIcons(destination);
     layStack(m_SourceStackId, false);
     layStack(destination, false);
     if (view) view->Hide(false);
 
-    ++m_Moves;
-    const int suits = static_cast<int>(target.m_SuitOrder.size());
-    m_Score += clock_rules::placementScore(m_ScoreBonusTimer, record.m_Value, suits);
-    if (suits == clock_rules::kSuitsPerStack) {
+    if (placement->stackComplete) {
         setActive(m_StackCompleteFeedback, true);
         setActive(m_StackOutlineCompleteFeedback, true);
         playSound("stackComplete", 0.2f);
@@ -320,13 +329,8 @@ void CClockSolitaire::place(const CardData& record, int destination) {
 
 void CClockSolitaire::ProcessCardReleased(CCardManager&, CCard* card) {
     // A quick tap ends before any drag starts: there is no card to place.
-    CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    const CardData* found = card && deck ? deck->GetCardData(card) : nullptr;
-    if (found && clock_rules::placementAllowed(found->m_Value, m_DestinationStackId) &&
-        m_DestinationStackId < static_cast<int>(m_Stacks.size())) {
-        const CardData record = *found;
-        place(record, m_DestinationStackId);
-    }
+    const int index = deckIndexOf(card);
+    if (index >= 0 && m_DestinationStackId < static_cast<int>(m_Stacks.size())) place(index, m_DestinationStackId);
     showHighlight(-1);
     m_DestinationStackId = -1;
     CheckIfGameOver();
@@ -334,16 +338,10 @@ void CClockSolitaire::ProcessCardReleased(CCardManager&, CCard* card) {
 
 void CClockSolitaire::CheckIfGameOver() {
     if (static_cast<int>(m_Stacks.size()) < clock_rules::kStacks) return;
-    std::array<int, clock_rules::kStacks> counts{};
-    for (int i = 0; i < clock_rules::kStacks; ++i)
-        counts[static_cast<std::size_t>(i)] = static_cast<int>(m_Stacks[static_cast<std::size_t>(i)].m_SuitOrder.size());
-    const clock_rules::End end = clock_rules::endOf(counts);
+    const clock_rules::End end = clock_rules::endOf(m_Board);
     if (end == clock_rules::End::Playing) return;
     enableList(m_ClickList, "0");
     enableList(m_CardManagerClickList, "0");
-    auto log = [this](const char* text) {
-        Util::Log(this, text, const_cast<engine::SceneObject*>(&object()), Logging::_LogType::General);
-    };
     log("[ We have all the kings, check if we have everything else ]");
     if (end == clock_rules::End::Completed) {
         log("[ Click Solitaire Completed, Well Done! ]");

@@ -4,10 +4,11 @@
 // player drags the face-up card onto the stack of its value, where it goes to the bottom out of
 // sight, and that stack's top turns up next. The fourth King ends the game: complete when every
 // other stack has received its four cards, lost otherwise. Each stack shows how many of its cards
-// have arrived and their suits in arrival order. The decisions live in cards/clock_rules.h.
-#include "cards/card_manager.h"
+// have arrived and their suits in arrival order. The decisions live in cards/clock_rules.h; the
+// game's one state is a clock_rules::Board, which the stacks, counts, score and moves of scene
+// data show.
+#include "cards/card_table_base.h"
 #include "cards/clock_rules.h"
-#include "cards/deck.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -18,10 +19,9 @@
 class CSprite;
 class CCard;
 class CBaseBitmapFont;
-class CSlider;
 class CGenericClickList;
 
-class CClockSolitaire : public engine::Behaviour, public ICardTable {
+class CClockSolitaire : public CCardTableBase {
 public:
     using CardData = CDeckOfCards::CCardData;
 
@@ -43,20 +43,14 @@ public:
     engine::Ref<CBaseBitmapFont> m_ScoreValueLabel;
     engine::Ref<CBaseBitmapFont> m_MovesValueLabel;
     engine::Ref<CBaseBitmapFont> m_TimeValueLabel;
-    engine::Ref<CSlider> m_SliderComp;
     std::vector<CStack> m_Stacks;
     std::vector<engine::Vec3> m_SmallCardPosition;
     engine::Ref<CGenericClickList> m_ClickList;
     engine::Ref<CGenericClickList> m_CardManagerClickList;
     engine::Ref<engine::SceneObject> m_StackCompleteFeedback;
     engine::Ref<engine::SceneObject> m_StackOutlineCompleteFeedback;
-    engine::Ref<engine::SceneObject> m_PauseDialog;
-    engine::Ref<engine::SceneObject> m_SettingsDialog;
     engine::Ref<engine::SceneObject> m_GameOverDialog;
     engine::Ref<engine::SceneObject> m_CompletedDialog;
-    engine::Ref<CCardManager> m_CardManagerComp;
-    engine::Ref<CDeckOfCards> m_DeckOfCardsComp;
-    bool m_Initialised = false;
     int m_SourceStackId = -1;
     int m_DestinationStackId = -1;
     int m_Score = 0;
@@ -77,8 +71,6 @@ public:
     void RedealCards() override;
 
     // ---- the table family
-    void ForceLoad() override;
-    void FadeGameToTitlePage() override;
     void Process(CCardManager& manager, float time) override;
     void ProcessCardClick(CCardManager& manager, CCard* card) override;
     void ProcessCardReleased(CCardManager& manager, CCard* card) override;
@@ -90,6 +82,9 @@ public:
     void CheckIfGameOver();
     // The stack whose list holds the card's record, else -1.
     int StackOf(const CCard* card) const;
+    const clock_rules::Board& Board() const { return m_Board; }
+    // Sets up a position: the board replaces the game's, and the stacks are laid after it.
+    void SetBoard(const clock_rules::Board& board);
 
     // ---- lifecycle
     void OnEnable() override;
@@ -98,8 +93,13 @@ public:
 private:
     bool clockStands() const;
     void setLabels();
+    void publish();
+    int deckIndexOf(const CCard* card) const;
+    void showIcons(int stack);
     void showCards();
     void layStack(int index, bool fresh);
-    void place(const CardData& record, int destination);
+    void place(int deckIndex, int destination);
     void showHighlight(int stack);
+
+    clock_rules::Board m_Board;
 };

@@ -1,11 +1,13 @@
 #pragma once
 // The Clock table's decisions as plain functions: the deal into thirteen stacks, where a dragged
 // card would land, the placement, the suit icons, the score and the end test. CClockSolitaire
-// keeps the views and calls these. Stacks are vectors bottom first (the last record is the top);
+// keeps a Board as the one state of its game, applies these to it and lays its views after it. Stacks are vectors bottom first (the last record is the top);
 // stack i stands for value i + 1, stack 12 for the Kings.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace clock_rules {
@@ -72,5 +74,46 @@ inline float decayBonus(float bonus, float time) { return std::max(1.0f, bonus -
 enum class End { Playing, Completed, GameOver };
 // Decided when the King stack has four suits: complete when stacks 0 to 11 have four as well.
 End endOf(const std::array<int, kStacks>& suitCounts);
+
+// ---- the game as one value ------------------------------------------------------------------
+
+struct Card {
+    int value = 0;
+    int suit = 0;        // as the deck numbers suits
+    int deckIndex = -1;  // position in the deck list of the current build
+    bool faceUp = false;
+    bool placed = false;  // gone to the bottom of its stack, out of play
+    bool operator==(const Card&) const = default;
+};
+
+struct Board {
+    std::array<std::vector<Card>, kStacks> stacks;  // bottom first
+    std::array<std::vector<int>, kStacks> suits;    // the suits arrived on each stack, in order
+    int score = 0;
+    int moves = 0;
+};
+
+// The deal of a deck given as (value, suit) in deck order: every card face down.
+Board deal(const std::vector<std::pair<int, int>>& deck);
+// The King stack's top card turns face up (when the dealt cards come into view).
+void turnUpKingTop(Board& board);
+// The stack holding the card of that deck index, else -1.
+int stackOf(const Board& board, int deckIndex);
+// Whether the card of that deck index may be picked up: face up and still in play.
+bool canPick(const Board& board, int deckIndex);
+
+// What a placement did.
+struct Placement {
+    int suits = 0;              // suits now on the destination
+    bool stackComplete = false;  // the destination's fourth suit
+    bool turnedUp = false;      // the destination's next card turned face up
+    End end = End::Playing;
+};
+// Places the card of that deck index, the top of `source`, on the stack of its value: it goes to
+// the bottom out of play, its suit is counted, the destination's top turns face up, the move is
+// counted and scored at `bonus`. Nothing when the card may not go to `destination`.
+std::optional<Placement> placeCard(Board& board, int source, int destination, int deckIndex, float bonus);
+// The end test over the board's suit counts.
+End endOf(const Board& board);
 
 }  // namespace clock_rules

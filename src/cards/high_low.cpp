@@ -1,14 +1,10 @@
 #include "cards/high_low.h"
 
-#include "audio/audio_library.h"
 #include "cards/card.h"
 #include "cards/card_grid.h"
-#include "cards/table_helpers.h"
 #include "core/click_lists.h"
 #include "core/util.h"
-#include "engine/runtime.h"
 #include "graphics/sprite.h"
-#include "shell/help_manager.h"
 #include "widgets/settings_controls.h"
 
 #include <algorithm>
@@ -83,19 +79,13 @@ void CArrow::HideArrows() {
 
 void CHighLow::describe(engine::ClassInfo& info) {
     using C = CHighLow;
-    info.field("m_SliderComp", &C::m_SliderComp);
     info.field("m_ArrowComps", &C::m_ArrowComps);
-    info.field("m_PauseDialog", &C::m_PauseDialog);
-    info.field("m_SettingsDialog", &C::m_SettingsDialog);
     info.field("m_CompletedDialog", &C::m_CompletedDialog);
     info.field("m_FailedDialog", &C::m_FailedDialog);
-    info.field("m_CardManagerComp", &C::m_CardManagerComp);
-    info.field("m_DeckOfCardsComp", &C::m_DeckOfCardsComp);
     info.field("m_DynamicGridComp", &C::m_DynamicGridComp);
     info.field("m_GameClickList", &C::m_GameClickList);
     info.field("m_ArrowClickList", &C::m_ArrowClickList);
     info.field("m_GeneralClickLists", &C::m_GeneralClickLists);
-    info.field("m_Initialised", &C::m_Initialised);
     info.field("m_GameOver", &C::m_GameOver);
     info.field("m_CurrentNeededCardId", &C::m_CurrentNeededCardId);
     info.field("m_FlipCardTimer", &C::m_FlipCardTimer);
@@ -107,11 +97,9 @@ void CHighLow::describe(engine::ClassInfo& info) {
     info.target("EnableAllClickLists", &C::EnableAllClickLists);
     info.target("DisableAllCLickLists", &C::DisableAllCLickLists);
     info.target("BuildGrid", &C::BuildGrid);
-    info.target("ForceLoad", &C::ForceLoad);
-    info.target("FadeGameToTitlePage", &C::FadeGameToTitlePage);
 }
 
-ENGINE_COMPONENT(CHighLow, void)
+ENGINE_COMPONENT(CHighLow, CCardTableBase)
 
 CArrow* CHighLow::arrowAt(int index) const {
     if (index < 0 || index >= static_cast<int>(m_ArrowComps.size())) return nullptr;
@@ -123,12 +111,18 @@ void CHighLow::setArrowsAlpha(float alpha) {
         if (CArrow* a = arrow.get()) a->ResetArrows(alpha);
 }
 
-void CHighLow::OnEnable() {
-    m_Initialised = false;
-    ForceLoad();
-    if (CCardManager* manager = m_CardManagerComp.get()) manager->m_GameType = CCardManager::_GameType::HighLow;
-    if (CHelpManager* help = CHelpManager::Instance()) help->ShowDialog("highLowHelp");
+void CHighLow::publish() {
+    m_CurrentNeededCardId = m_Board.currentNeeded;
+    m_ArrowTypeChosen = static_cast<CArrow::_Type>(m_Board.chosen);
+    m_GameOver = m_Board.over;
 }
+
+void CHighLow::SetBoard(const highlow::Board& board) {
+    m_Board = board;
+    publish();
+}
+
+void CHighLow::OnEnable() { enterTable(CCardManager::_GameType::HighLow, "highLowHelp"); }
 
 void CHighLow::FixedUpdate() {
     if (!m_Initialised) {
@@ -139,20 +133,11 @@ void CHighLow::FixedUpdate() {
         return;
     }
     if (m_FlipCardTimer <= 0) return;
-    engine::Runtime* runtime = engine::Runtime::current();
-    m_FlipCardTimer -= runtime ? runtime->fixedDeltaTime() : 0.02f;
+    m_FlipCardTimer -= stepTime();
     if (m_FlipCardTimer <= 0) {
         m_FlipCardTimer = 0;
         ProcessFlippedCard();
     }
-}
-
-void CHighLow::ForceLoad() {
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-}
-
-void CHighLow::FadeGameToTitlePage() {
-    if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->FadeCardsOff();
 }
 
 void CHighLow::RedealCards() {
@@ -167,8 +152,8 @@ void CHighLow::BuildGrid() {
     CDynamicGrid* grid = m_DynamicGridComp.get();
     if (deck) deck->ResetCardRotations();
     const float value = m_SliderComp ? m_SliderComp->m_ActualValue : 5.0f;
-    m_RowLength = std::max(2, static_cast<int>(value));
-    if (grid) grid->BuildGrid(m_RowLength, 1, highlow::kRowOffset, false, true, 0);
+    const int rowLength = std::max(2, static_cast<int>(value));
+    if (grid) grid->BuildGrid(rowLength, 1, highlow::kRowOffset, false, true, 0);
     if (deck) deck->SetManualPosition(true);
 
     EnableAllClickLists();
@@ -182,7 +167,7 @@ void CHighLow::BuildGrid() {
             if (engine::SceneObject* down = arrow->m_DownArrow.get()) arrows->Add(down);
         }
     }
-    for (int i = 1; i < m_RowLength; ++i) {
+    for (int i = 1; i < rowLength; ++i) {
         CArrow* arrow = arrowAt(i);
         if (!arrow) continue;
         arrow->object().setActive(true);
@@ -197,23 +182,25 @@ void CHighLow::BuildGrid() {
     if (grid)
         if (const CardData* first = grid->GetCard(0))
             if (CCard* view = first->m_Card.get()) view->ShowCardFaceUp();
-    m_GameOver = false;
-    m_CurrentNeededCardId = highlow::kFirstNeededCard;
-    m_ArrowTypeChosen = CArrow::_Type::None;
+    std::vector<int> values;
+    if (deck)
+        for (const CardData& record : deck->m_Deck) values.push_back(record.m_Value);
+    m_Board = highlow::deal(std::move(values), rowLength);
+    publish();
     m_NextCardData = {};
     m_FlipCardTimer = 0;
 }
 
 void CHighLow::ArrowPressed(CArrow* arrow, CArrow::_Type type) {
     if (!arrow) return;
-    const int c = m_CurrentNeededCardId;
-    if (highlow::arrowIsAhead(c, arrow->m_ArrayId)) {
-        if (CAudioLibrary* library = CAudioLibrary::Instance()) library->Play("wrongButton", false, 0.25f);
+    if (highlow::arrowIsAhead(m_Board.currentNeeded, arrow->m_ArrayId)) {
+        playSound("wrongButton", 0.25f);
         return;
     }
     CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    if (!deck || c - 1 < 0 || c - 1 >= static_cast<int>(deck->m_Deck.size())) return;
-    m_ArrowTypeChosen = type;
+    if (!deck || !highlow::guess(m_Board, arrow->m_ArrayId, guessOf(type))) return;
+    publish();
+    const int c = m_Board.currentNeeded;
     m_NextCardData = deck->m_Deck[static_cast<std::size_t>(c - 1)];
     if (CCard* view = m_NextCardData.m_Card.get()) view->FlipFace();
     if (CArrow* pair = arrowAt(c - 1)) pair->FadeOppositeArrow(type);
@@ -222,37 +209,31 @@ void CHighLow::ArrowPressed(CArrow* arrow, CArrow::_Type type) {
 }
 
 void CHighLow::ProcessFlippedCard() {
-    CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    const int c = m_CurrentNeededCardId;
-    if (!deck || c - 2 < 0 || c - 1 >= static_cast<int>(deck->m_Deck.size())) return;
-    const int previous = deck->m_Deck[static_cast<std::size_t>(c - 2)].m_Value;
-    const int next = deck->m_Deck[static_cast<std::size_t>(c - 1)].m_Value;
-    const highlow::Judgement j = highlow::judge(guessOf(m_ArrowTypeChosen), previous, next, c, m_RowLength);
-    if (j.right) {
-        Util::Log(this, "[ We Got It Correct! ]", &object(), Logging::_LogType::General);
-        m_CurrentNeededCardId = j.nextNeeded;
+    const int c = m_Board.currentNeeded;
+    const std::optional<highlow::Judgement> j = highlow::judgeGuess(m_Board);
+    if (!j) return;
+    publish();
+    if (j->right) {
+        log("[ We Got It Correct! ]");
         if (CArrow* pair = arrowAt(c)) pair->ShowArrows();
         EnableAllClickLists();
     } else {
-        Util::Log(this, "[ Too Bad That Was The Wrong Guess! ]", &object(), Logging::_LogType::General);
-        m_GameOver = true;
+        log("[ Too Bad That Was The Wrong Guess! ]");
         DisableAllCLickLists();
         setActive(m_FailedDialog, true);
     }
-    if (j.complete) {
-        Util::Log(this, "[ Game Complete, Well Done! ]", &object(), Logging::_LogType::General);
+    if (j->complete) {
+        log("[ Game Complete, Well Done! ]");
         setActive(m_CompletedDialog, true);
     }
 }
 
 void CHighLow::EnableAllClickLists() {
     enableList(m_GameClickList, "1");
-    enableList(m_ArrowClickList, "1");
-    for (const auto& list : m_GeneralClickLists) enableList(list, "1");
+    enableLists(m_ArrowClickList, m_GeneralClickLists, "1");
 }
 
 void CHighLow::DisableAllCLickLists() {
     enableList(m_GameClickList, "0");
-    enableList(m_ArrowClickList, "0");
-    for (const auto& list : m_GeneralClickLists) enableList(list, "0");
+    enableLists(m_ArrowClickList, m_GeneralClickLists, "0");
 }

@@ -4,11 +4,11 @@
 // the down arrow (lower or equal) shown over it. The card turns up and a second later a wrong
 // guess ends the game with the failed dialog while a right one moves the arrows on; guessing the
 // whole row completes the game. No score, moves or clock. The decisions live in
-// cards/high_low_rules.h.
+// cards/high_low_rules.h; the game's one state is a highlow::Board, which the fields
+// m_CurrentNeededCardId, m_ArrowTypeChosen and m_GameOver show.
 //
 // CArrow: the up/down arrow pair over one card of the row.
-#include "cards/card_manager.h"
-#include "cards/deck.h"
+#include "cards/card_table_base.h"
 #include "cards/high_low_rules.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -16,7 +16,6 @@
 #include <vector>
 
 class CCard;
-class CSlider;
 class CDynamicGrid;
 class CGenericClickList;
 class CHighLow;
@@ -48,21 +47,15 @@ public:
 
 ENGINE_ENUM(CArrow::_Type, {"Up", 0}, {"Down", 1}, {"None", 99})
 
-class CHighLow : public engine::Behaviour, public ICardTable {
+class CHighLow : public CCardTableBase {
 public:
-    engine::Ref<CSlider> m_SliderComp;                 // row length
     std::vector<engine::Ref<CArrow>> m_ArrowComps;     // by card index; at least n + 1
-    engine::Ref<engine::SceneObject> m_PauseDialog;
-    engine::Ref<engine::SceneObject> m_SettingsDialog;
     engine::Ref<engine::SceneObject> m_CompletedDialog;
     engine::Ref<engine::SceneObject> m_FailedDialog;
-    engine::Ref<CCardManager> m_CardManagerComp;
-    engine::Ref<CDeckOfCards> m_DeckOfCardsComp;
     engine::Ref<CDynamicGrid> m_DynamicGridComp;
     engine::Ref<CGenericClickList> m_GameClickList;
     engine::Ref<CGenericClickList> m_ArrowClickList;
     std::vector<engine::Ref<CGenericClickList>> m_GeneralClickLists;
-    bool m_Initialised = false;
     bool m_GameOver = false;
     int m_CurrentNeededCardId = highlow::kFirstNeededCard;
     float m_FlipCardTimer = 0;
@@ -84,11 +77,12 @@ public:
     // The judgement of the card turned by the last guess.
     void ProcessFlippedCard();
     // Cards in the row of the last deal.
-    int RowLength() const { return m_RowLength; }
+    int RowLength() const { return m_Board.rowLength; }
+    const highlow::Board& Board() const { return m_Board; }
+    // Sets up a position: the board replaces the game's.
+    void SetBoard(const highlow::Board& board);
 
     // ---- the table family (no drag test)
-    void ForceLoad() override;
-    void FadeGameToTitlePage() override;
     void Process(CCardManager&, float) override {}
     void ProcessCardClick(CCardManager&, CCard*) override {}
     void ProcessCardReleased(CCardManager&, CCard*) override {}
@@ -99,7 +93,8 @@ public:
 
 private:
     void setArrowsAlpha(float alpha);
+    void publish();
     CArrow* arrowAt(int index) const;
 
-    int m_RowLength = 0;
+    highlow::Board m_Board;
 };

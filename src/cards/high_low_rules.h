@@ -1,7 +1,9 @@
 #pragma once
 // The High-Low table's decisions as plain functions: whether an arrow may guess now, how a guess is
 // judged (equal values are right either way), how the card to guess moves on and when the row is
-// complete. CHighLow calls them and shows the outcome.
+// complete. CHighLow keeps a Board as the one state of its game and shows the outcome.
+#include <optional>
+#include <vector>
 
 namespace highlow {
 
@@ -29,5 +31,23 @@ Judgement judge(Guess guess, int previousValue, int nextValue, int currentNeeded
 
 // The arrow left at full alpha after a guess: the opposite one is faded.
 Guess oppositeOf(Guess guess);
+
+// One game: the values in deal order (card 1 first), the row's length, the card to guess, the
+// guess waiting for its judgement and the outcome.
+struct Board {
+    std::vector<int> values;
+    int rowLength = 0;
+    int currentNeeded = kFirstNeededCard;
+    Guess chosen = Guess::None;
+    bool over = false;      // a wrong guess ended the game
+    bool complete = false;  // the whole row has been guessed
+};
+
+Board deal(std::vector<int> values, int rowLength);
+// A guess from the arrow pair of card `arrayId`: false (and nothing changes) for an arrow ahead of
+// the card to guess or a card beyond the deal, else the guess waits for its judgement.
+bool guess(Board& board, int arrayId, Guess guess);
+// The judgement of the waiting guess, applied to the board. Nothing without a card to judge.
+std::optional<Judgement> judgeGuess(Board& board);
 
 }  // namespace highlow

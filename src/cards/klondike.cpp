@@ -1,17 +1,12 @@
 #include "cards/klondike.h"
 
 #include "cards/card.h"
-#include "cards/table_helpers.h"
 #include "core/util.h"
 #include "engine/numbers.h"
 #include "engine/preferences.h"
-#include "engine/runtime.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
 #include "modifiers/move_animations.h"
-#include "shell/game_manager.h"
-#include "shell/help_manager.h"
-#include "shell/redeal_advert.h"
 #include "widgets/settings_controls.h"
 
 #include <algorithm>
@@ -42,7 +37,6 @@ void CSolitaire::describe(engine::ClassInfo& info) {
     info.field("m_MovesValueLabel", &C::m_MovesValueLabel);
     info.field("m_TimeValueLabel", &C::m_TimeValueLabel);
     info.field("m_DealerCardUI", &C::m_DealerCardUI);
-    info.field("m_SliderComp", &C::m_SliderComp);
     info.field("m_DealtCardsUI", &C::m_DealtCardsUI);
     info.field("m_ColumnsPositions", &C::m_ColumnsPositions);
     info.field("m_TopStackColumnObject", &C::m_TopStackColumnObject);
@@ -53,14 +47,9 @@ void CSolitaire::describe(engine::ClassInfo& info) {
     info.field("m_Columns", &C::m_Columns);
     info.field("m_StackArray", &C::m_StackArray);
     info.field("m_CardToMoves", &C::m_CardToMoves);
-    info.field("m_PauseDialog", &C::m_PauseDialog);
-    info.field("m_SettingsDialog", &C::m_SettingsDialog);
     info.field("m_GameOverDialog", &C::m_GameOverDialog);
-    info.field("m_CardManagerComp", &C::m_CardManagerComp);
-    info.field("m_DeckOfCardsComp", &C::m_DeckOfCardsComp);
     info.field("m_UndoLayouts", &C::m_UndoLayouts);
     info.field("m_DealtCardData", &C::m_DealtCardData);
-    info.field("m_Initialised", &C::m_Initialised);
     info.field("m_Gameover", &C::m_Gameover);
     info.field("m_ShowTimer", &C::m_ShowTimer);
     info.field("m_GameTime", &C::m_GameTime);
@@ -79,31 +68,13 @@ void CSolitaire::describe(engine::ClassInfo& info) {
     info.target("StoppedMovingCard", &C::StoppedMovingCard);
     info.target("ResetColumnsStacks", &C::ResetColumnsStacks);
     info.target("ResetTopStacks", &C::ResetTopStacks);
-    info.target("ForceLoad", &C::ForceLoad);
-    info.target("FadeGameToTitlePage", &C::FadeGameToTitlePage);
 }
 
-ENGINE_COMPONENT(CSolitaire, void)
+ENGINE_COMPONENT(CSolitaire, CCardTableBase)
 
 namespace {
 
 using namespace tables;
-
-CCard* viewOf(const CardData& record) { return record.m_Card.get(); }
-
-bool faceUp(const CardData& record) {
-    const CCard* view = viewOf(record);
-    return view && view->m_State == CCard::_State::Front;
-}
-
-klondike::Pile pileOf(const std::vector<CardData>& records, const CDeckOfCards* deck) {
-    klondike::Pile pile;
-    pile.reserve(records.size());
-    for (const CardData& record : records)
-        pile.push_back(klondike::Card{record.m_Value, record.m_Suit, deck ? deck->GetCardArrayId(record) : -1,
-                                      faceUp(record)});
-    return pile;
-}
 
 void showFull(CCard* view) {
     if (!view) return;
@@ -118,53 +89,51 @@ void hide(CCard* view) {
 
 }  // namespace
 
-// ---- helpers ------------------------------------------------------------------------------------
+// ---- the board and its views --------------------------------------------------------------------
 
-void CSolitaire::log(const std::string& text) const {
-    Util::Log(this, text, const_cast<engine::SceneObject*>(&object()), Logging::_LogType::General);
+// The scene-data piles and counters show the board.
+void CSolitaire::publish() {
+    for (std::size_t j = 0; j < m_Stacks.size(); ++j)
+        m_Stacks[j].m_Cards = j < m_Board.foundations.size() ? recordsOf(m_Board.foundations[j]) : std::vector<CardData>{};
+    for (std::size_t i = 0; i < m_Columns.size(); ++i)
+        m_Columns[i].m_Cards = i < m_Board.columns.size() ? recordsOf(m_Board.columns[i]) : std::vector<CardData>{};
+    m_Dealers.m_Cards = recordsOf(m_Board.stock);
+    m_Dealt.m_Cards = recordsOf(m_Board.waste);
+    m_Score = m_Board.score;
+    m_Moves = m_Board.moves;
 }
+
+void CSolitaire::SetBoard(const klondike::Board& board) {
+    m_Board = board;
+    for (const auto& column : m_Board.columns)
+        for (const klondike::Card& card : column)
+            if (CCard* view = viewAt(card.deckIndex)) {
+                if (card.faceUp) view->ShowCardFaceUp();
+                else view->ShowCardBackUp();
+            }
+    ResetTopStacks();
+    ResetColumnsStacks();
+    layStockViews();
+    setLabels();
+}
+
+// ---- helpers ------------------------------------------------------------------------------------
 
 bool CSolitaire::busy() const {
     const CDeckOfCards* deck = m_DeckOfCardsComp.get();
     return m_IsAnimating || (deck && deck->AreCardsAnimating());
 }
 
-engine::Vec3 CSolitaire::placeOf(const engine::Ref<CSprite>& outline) {
-    const CSprite* sprite = outline.get();
-    return sprite ? sprite->transform().position() : engine::Vec3{};
-}
-
-klondike::Board CSolitaire::Snapshot() const {
-    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    klondike::Board board;
-    board.columnCount = m_ColumnCount;
-    for (int j = 0; j < klondike::kFoundationCount && j < static_cast<int>(m_Stacks.size()); ++j)
-        board.foundations[j] = pileOf(m_Stacks[j].m_Cards, deck);
-    for (int i = 0; i < klondike::kMaxColumns && i < static_cast<int>(m_Columns.size()); ++i)
-        board.columns[i] = pileOf(m_Columns[i].m_Cards, deck);
-    board.stock = pileOf(m_Dealers.m_Cards, deck);
-    board.waste = pileOf(m_Dealt.m_Cards, deck);
-    for (auto& card : board.waste) card.faceUp = true;
-    int shown = 0;
-    for (int k = 0; k < klondike::kWasteViews && k < static_cast<int>(m_DealtCardsUI.size()); ++k) {
-        const CCard* view = m_DealtCardsUI[k].get();
-        if (view && view->object().activeSelf()) shown = k + 1;
-    }
-    board.wasteShown = shown;
-    board.score = m_Score;
-    board.moves = m_Moves;
-    return board;
-}
-
 void CSolitaire::writeBoardRecord() {
-    std::string record = klondike::boardRecord(Snapshot());
+    std::string record = klondike::boardRecord(m_Board);
     log("Data: " + record);
     m_UndoLayouts.push_back(std::move(record));
 }
 
 void CSolitaire::setLabels() {
-    setText(m_ScoreValueLabel, cards::scoreLabel(m_Score));
-    setText(m_MovesValueLabel, cards::paddedNumber(m_Moves, 5));
+    publish();
+    setText(m_ScoreValueLabel, cards::scoreLabel(m_Board.score));
+    setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 5));
 }
 
 void CSolitaire::hideWasteViews() {
@@ -173,9 +142,9 @@ void CSolitaire::hideWasteViews() {
 
 void CSolitaire::layStockViews() {
     engine::Vec3 place = placeOf(m_DealerStackOutline);
-    auto& stock = m_Dealers.m_Cards;
+    const auto& stock = m_Board.stock;
     for (std::size_t i = 0; i + 1 < stock.size(); ++i) {
-        if (CCard* view = viewOf(stock[i])) {
+        if (CCard* view = viewAt(stock[i].deckIndex)) {
             view->ResetCardPositions({place.x, place.y, place.z - 1}, 0);
             view->Hide(false);
         }
@@ -190,12 +159,12 @@ void CSolitaire::showCards() {
     CDeckOfCards* deck = m_DeckOfCardsComp.get();
     if (!deck) return;
     deck->ShowAllCards();
-    for (int i = 0; i < m_ColumnCount && i < static_cast<int>(m_Columns.size()); ++i)
-        for (const CardData& record : m_Columns[i].m_Cards)
-            if (CCard* view = viewOf(record)) view->FadeOn(kFadeInSpeed);
-    auto& stock = m_Dealers.m_Cards;
+    for (int i = 0; i < m_Board.columnCount && i < static_cast<int>(m_Board.columns.size()); ++i)
+        for (const klondike::Card& card : m_Board.columns[i])
+            if (CCard* view = viewAt(card.deckIndex)) view->FadeOn(kFadeInSpeed);
+    const auto& stock = m_Board.stock;
     for (std::size_t i = 0; i < stock.size(); ++i) {
-        CCard* view = viewOf(stock[i]);
+        CCard* view = viewAt(stock[i].deckIndex);
         if (!view) continue;
         if (i < 2) view->FadeOn(kFadeInSpeed);
         else view->Hide(false);
@@ -209,22 +178,20 @@ void CSolitaire::OnEnable() {
     m_Gameover = false;
     m_IsAnimating = false;
     m_GameTime = 0;
-    m_Moves = 0;
-    m_Score = 0;
+    m_Board.moves = 0;
+    m_Board.score = 0;
     setLabels();
     m_ScoreMultiplier = 1;
     m_UndoLayouts.clear();
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-    if (CCardManager* manager = m_CardManagerComp.get()) manager->m_GameType = CCardManager::_GameType::Solitaire;
-    if (CHelpManager* help = CHelpManager::Instance()) help->ShowDialog("solitaireHelp");
+    enterTable(CCardManager::_GameType::Solitaire, "solitaireHelp");
 }
 
 void CSolitaire::FixedUpdate() {
     if (!m_Initialised) {
         m_UndoLayouts.clear();
         setText(m_TimeValueLabel, cards::timeLabel(0));
-        m_Moves = 0;
-        m_Score = 0;
+        m_Board.moves = 0;
+        m_Board.score = 0;
         setLabels();
         m_ScoreMultiplier = 1;
         if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->ResetManualPosition();
@@ -232,8 +199,7 @@ void CSolitaire::FixedUpdate() {
         m_Initialised = true;
         return;
     }
-    engine::Runtime* runtime = engine::Runtime::current();
-    float step = runtime ? runtime->fixedDeltaTime() : 0.02f;
+    const float step = stepTime();
     if (m_ShowTimer > 0) {
         m_ShowTimer -= step;
         if (m_ShowTimer <= 0) showCards();
@@ -243,14 +209,9 @@ void CSolitaire::FixedUpdate() {
 
 // ---- the deal -----------------------------------------------------------------------------------
 
-void CSolitaire::ForceLoad() {
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-}
-
 void CSolitaire::RedealCards() {
     if (busy()) return;
-    if (CGameManager* hub = CGameManager::Instance())
-        if (auto* pacing = dynamic_cast<CRedealAdvert*>(hub->m_RedealComp.get())) pacing->CheckPlayFullscreenAdvert();
+    countRedeal();
     ModifyColumnAmount();
 }
 
@@ -260,14 +221,15 @@ void CSolitaire::ModifyColumnAmount() {
 
     m_UndoLayouts.clear();
     deck->ResetCardRotations();
-    for (auto& stack : m_Stacks) stack.m_Cards.clear();
-    for (auto& column : m_Columns) column.m_Cards.clear();
-
     deck->BuildDeck(true);
     deck->Shuffle();
 
-    const int n = klondike::columnCountFor(m_SliderComp ? m_SliderComp->m_ActualValue : 7.0f);
-    m_ColumnCount = n;
+    std::vector<std::pair<int, klondike::Suit>> order;
+    order.reserve(deck->m_Deck.size());
+    for (const CardData& record : deck->m_Deck) order.emplace_back(record.m_Value, record.m_Suit);
+    m_Board = klondike::deal(order, klondike::columnCountFor(m_SliderComp ? m_SliderComp->m_ActualValue : 7.0f));
+
+    const int n = m_Board.columnCount;
     for (int i = 0; i < static_cast<int>(m_Columns.size()); ++i) {
         CSprite* outline = m_Columns[i].m_StackOutline.get();
         if (!outline) continue;
@@ -284,17 +246,12 @@ void CSolitaire::ModifyColumnAmount() {
         }
     }
 
-    // The columns take the deck in order, the stock the rest.
-    m_Dealers.m_Cards.clear();
-    m_Dealt.m_Cards.clear();
     deck->HideAllCards();
-    std::vector<std::vector<CardData>> columns(m_Columns.size());
-    klondike::dealInto(deck->m_Deck, n, columns, m_Dealers.m_Cards);
-    for (int i = 0; i < static_cast<int>(m_Columns.size()); ++i) {
-        m_Columns[i].m_Cards = columns[i];
+    for (int i = 0; i < static_cast<int>(m_Columns.size()) && i < static_cast<int>(m_Board.columns.size()); ++i) {
+        const auto& column = m_Board.columns[i];
         engine::Vec3 place = placeOf(m_Columns[i].m_StackOutline);
-        for (std::size_t k = 0; k < m_Columns[i].m_Cards.size(); ++k) {
-            CCard* view = viewOf(m_Columns[i].m_Cards[k]);
+        for (std::size_t k = 0; k < column.size(); ++k) {
+            CCard* view = viewAt(column[k].deckIndex);
             if (!view) continue;
             view->ResetCardPositions({place.x, place.y - m_CardHeightOffset * static_cast<float>(k),
                                       place.z - static_cast<float>(k + 1)},
@@ -305,15 +262,15 @@ void CSolitaire::ModifyColumnAmount() {
         }
     }
     engine::Vec3 stockPlace = placeOf(m_DealerStackOutline);
-    for (const CardData& record : m_Dealers.m_Cards) {
-        if (CCard* view = viewOf(record)) {
+    for (const klondike::Card& card : m_Board.stock) {
+        if (CCard* view = viewAt(card.deckIndex)) {
             view->ResetCardPositions({stockPlace.x, stockPlace.y, stockPlace.z - 1}, 0);
             view->ShowCardBackUp();
         }
     }
-    for (auto& column : m_Columns)
-        if (!column.m_Cards.empty())
-            if (CCard* top = viewOf(column.m_Cards.back())) top->ShowCardFaceUp();
+    for (const auto& column : m_Board.columns)
+        if (!column.empty() && column.back().faceUp)
+            if (CCard* top = viewAt(column.back().deckIndex)) top->ShowCardFaceUp();
     deck->HideAllCards();
     m_ShowTimer = kShowDelay;
 
@@ -324,16 +281,11 @@ void CSolitaire::ModifyColumnAmount() {
 
     m_GameTime = 0;
     setText(m_TimeValueLabel, cards::timeLabel(0));
-    m_Moves = 0;
-    m_Score = 0;
     setLabels();
     m_ScoreMultiplier = 1;
     m_IsAnimating = false;
     m_Gameover = false;
 
-    std::vector<std::pair<int, klondike::Suit>> order;
-    order.reserve(deck->m_Deck.size());
-    for (const CardData& record : deck->m_Deck) order.emplace_back(record.m_Value, record.m_Suit);
     log("Data: " + klondike::deckRecord(order));
     writeBoardRecord();
 }
@@ -342,13 +294,14 @@ void CSolitaire::ModifyColumnAmount() {
 
 void CSolitaire::DeckClicked() {
     if (busy()) return;
-    if (m_Dealers.m_Cards.empty()) {
-        klondike::recycleInto(m_Dealers.m_Cards, m_Dealt.m_Cards);
-        for (const CardData& record : m_Dealers.m_Cards)
-            if (CCard* view = viewOf(record)) view->ShowCardBackUp();
+    if (m_Board.stock.empty()) {
+        klondike::recycle(m_Board);
+        for (const klondike::Card& card : m_Board.stock)
+            if (CCard* view = viewAt(card.deckIndex)) view->ShowCardBackUp();
         hideWasteViews();
         m_DealtCardData.clear();
         layStockViews();
+        publish();
         log("[ Move Cards From Dealt To Dealer Stack ]");
         return;
     }
@@ -359,7 +312,7 @@ void CSolitaire::DeckClicked() {
 }
 
 void CSolitaire::DealCards(int count) {
-    const int m = klondike::drawInto(m_Dealers.m_Cards, m_Dealt.m_Cards, count);
+    const int m = klondike::draw(m_Board, count);
     for (int k = 0; k < static_cast<int>(m_DealtCardsUI.size()); ++k) {
         CCard* view = m_DealtCardsUI[k].get();
         if (!view) continue;
@@ -367,9 +320,9 @@ void CSolitaire::DealCards(int count) {
         else view->Hide(false);
     }
     m_DealtCardData.clear();
-    const auto& waste = m_Dealt.m_Cards;
+    const auto& waste = m_Board.waste;
     for (int k = 0; k < klondike::kWasteViews && k < static_cast<int>(waste.size()); ++k) {
-        const CardData& record = waste[waste.size() - 1 - static_cast<std::size_t>(k)];
+        const CardData record = recordAt(waste[waste.size() - 1 - static_cast<std::size_t>(k)].deckIndex);
         m_DealtCardData.push_back(record);
         if (k < static_cast<int>(m_DealtCardsUI.size()))
             if (CCard* view = m_DealtCardsUI[k].get()) {
@@ -377,34 +330,29 @@ void CSolitaire::DealCards(int count) {
                 view->ShowCardFaceUp();
             }
     }
-    for (const CardData& record : m_Dealers.m_Cards) hide(viewOf(record));
-    for (const CardData& record : m_Dealt.m_Cards) {
-        if (CCard* view = viewOf(record)) {
+    for (const klondike::Card& card : m_Board.stock) hide(viewAt(card.deckIndex));
+    for (const klondike::Card& card : m_Board.waste) {
+        if (CCard* view = viewAt(card.deckIndex)) {
             view->ShowCardFaceUp();
             view->Hide(false);
         }
     }
     if (CCard* dealer = m_DealerCardUI.get()) dealer->ShowCardBackUp();
     layStockViews();
+    publish();
 }
 
 void CSolitaire::DealtClicked() {
-    if (busy() || m_Dealt.m_Cards.empty()) return;
-    klondike::Board board = Snapshot();
-    auto index = klondike::playableWasteIndex(board);
-    if (!index) return;
-    const klondike::Card& card = board.waste[*index];
-    klondike::Move move;
-    if (auto f = klondike::CanCardBeMovedAlongTop(card, board.foundations)) {
-        log(f->ace ? "[ We Have An 'Ace' So Move To The Top ]" : "[ Card Allowed To Be Passed Up ]");
-        move = {klondike::MoveKind::WasteToFoundation, -1, *index, f->index, f->ace};
-    } else if (auto target = klondike::CanMoveCardToColumn(card, board.columns, board.columnCount)) {
-        move = {klondike::MoveKind::WasteToColumn, -1, *index, *target, false};
-    }
+    if (busy() || m_Board.waste.empty() || !klondike::playableWasteIndex(m_Board)) return;
+    const klondike::Move move = klondike::decideWasteTap(m_Board);
     if (move.kind == klondike::MoveKind::None) {
-        if (CCard* view = m_DealtCardsUI[board.wasteShown - 1].get()) view->StartJiggle();
+        const int shown = m_Board.wasteShown - 1;
+        if (shown < static_cast<int>(m_DealtCardsUI.size()))
+            if (CCard* view = m_DealtCardsUI[shown].get()) view->StartJiggle();
         return;
     }
+    if (move.kind == klondike::MoveKind::WasteToFoundation)
+        log(move.ace ? "[ We Have An 'Ace' So Move To The Top ]" : "[ Card Allowed To Be Passed Up ]");
     performMove(move);
 }
 
@@ -414,12 +362,12 @@ void CSolitaire::ClickedColumn(std::string text) {
     if (busy()) return;
     int column = -1;
     if (!engine::parseInt(text, column)) return;
-    if (column < 0 || column >= m_ColumnCount || column >= static_cast<int>(m_Columns.size())) return;
-    if (m_Columns[column].m_Cards.empty()) return;
-    klondike::Board board = Snapshot();
-    klondike::Move move = klondike::decideColumnTap(board, column);
+    if (column < 0 || column >= m_Board.columnCount || column >= static_cast<int>(m_Board.columns.size())) return;
+    const klondike::Pile& pile = m_Board.columns[column];
+    if (pile.empty()) return;
+    const klondike::Move move = klondike::decideColumnTap(m_Board, column);
     if (move.kind == klondike::MoveKind::None) {
-        if (CCard* top = viewOf(m_Columns[column].m_Cards.back())) top->StartJiggle();
+        if (CCard* top = viewAt(pile.back().deckIndex)) top->StartJiggle();
         return;
     }
     if (move.kind == klondike::MoveKind::ColumnToFoundation) {
@@ -435,95 +383,92 @@ void CSolitaire::TopStackClicked(std::string text) {
     int foundation = -1;
     if (!engine::parseInt(text, foundation)) return;
     if (foundation < 0 || foundation >= static_cast<int>(m_Stacks.size())) return;
-    klondike::Move move = klondike::decideFoundationTap(Snapshot(), foundation);
+    const klondike::Move move = klondike::decideFoundationTap(m_Board, foundation);
     if (move.kind != klondike::MoveKind::None) performMove(move);
 }
 
+// The place a card flies to on a column: onto its top card, one spacing lower, or onto the outline
+// of an empty column.
 engine::SceneObject* CSolitaire::columnTarget(int column, float& offset) const {
-    const CStack& target = m_Columns[column];
-    if (!target.m_Cards.empty())
-        if (CCard* top = viewOf(target.m_Cards.back())) {
+    const klondike::Pile& target = m_Board.columns[column];
+    if (!target.empty())
+        if (CCard* top = viewAt(target.back().deckIndex)) {
             offset = -m_CardHeightOffset;
             return &top->object();
         }
     offset = 0;
-    CSprite* outline = target.m_StackOutline.get();
+    if (column >= static_cast<int>(m_Columns.size())) return nullptr;
+    CSprite* outline = m_Columns[column].m_StackOutline.get();
     return outline ? &outline->object() : nullptr;
 }
 
-bool CSolitaire::performMove(const klondike::Move& move) {
+// The flight is prepared from the board as it stands, the rules then change the board, and the
+// flight starts: its views are chosen before the piles change under them.
+void CSolitaire::performMove(const klondike::Move& move) {
     using klondike::MoveKind;
+    auto outlineOf = [](const std::vector<CStack>& stacks, int index) -> engine::SceneObject* {
+        if (index < 0 || index >= static_cast<int>(stacks.size())) return nullptr;
+        CSprite* outline = stacks[index].m_StackOutline.get();
+        return outline ? &outline->object() : nullptr;
+    };
     float offset = 0;
+    engine::SceneObject* from = nullptr;
+    engine::SceneObject* target = nullptr;
+    std::vector<CardData> moving;
     switch (move.kind) {
     case MoveKind::None:
-        return false;
+        return;
     case MoveKind::ColumnToFoundation: {
-        auto& source = m_Columns[move.source].m_Cards;
-        CardData record = source.back();
-        source.pop_back();
-        m_Stacks[move.target].m_Cards.push_back(record);
-        m_Score += klondike::scoreToFoundation(record.m_Value);
-        CCard* view = viewOf(record);
-        CSprite* outline = m_Stacks[move.target].m_StackOutline.get();
+        const klondike::Card& card = m_Board.columns[move.source].back();
+        moving.push_back(recordAt(card.deckIndex));
+        CCard* view = viewAt(card.deckIndex);
         // The proxy carries the card; the view itself waits hidden for the piles to be laid.
         if (view) view->Hide(false);
-        MoveCardFromSrcPositionToDstPosition({record}, view ? &view->object() : nullptr,
-                                             outline ? &outline->object() : nullptr, 0);
+        from = view ? &view->object() : nullptr;
+        target = outlineOf(m_Stacks, move.target);
         break;
     }
     case MoveKind::ColumnToColumn: {
-        auto& source = m_Columns[move.source].m_Cards;
-        engine::SceneObject* target = columnTarget(move.target, offset);
-        std::vector<CardData> moving(source.begin() + move.position, source.end());
-        source.erase(source.begin() + move.position, source.end());
-        auto& destination = m_Columns[move.target].m_Cards;
-        CCard* deepest = viewOf(moving.front());
-        engine::SceneObject* from = deepest ? &deepest->object() : nullptr;
-        destination.insert(destination.end(), moving.begin(), moving.end());
-        for (const CardData& record : moving) hide(viewOf(record));
+        const klondike::Pile& source = m_Board.columns[move.source];
+        target = columnTarget(move.target, offset);
+        for (std::size_t k = static_cast<std::size_t>(move.position); k < source.size(); ++k) {
+            moving.push_back(recordAt(source[k].deckIndex));
+            hide(viewAt(source[k].deckIndex));
+        }
+        CCard* deepest = viewAt(source[static_cast<std::size_t>(move.position)].deckIndex);
+        from = deepest ? &deepest->object() : nullptr;
         if (deepest && target) deepest->ResetCardPositions(target->transform().localPosition(), 0);
-        MoveCardFromSrcPositionToDstPosition(moving, from, target, offset);
         break;
     }
     case MoveKind::WasteToFoundation:
     case MoveKind::WasteToColumn: {
-        auto& waste = m_Dealt.m_Cards;
-        CardData record = waste[move.position];
-        const int viewIndex = Snapshot().wasteShown - 1;
-        CCard* wasteView = viewIndex >= 0 ? m_DealtCardsUI[viewIndex].get() : nullptr;
-        engine::SceneObject* target = nullptr;
+        moving.push_back(recordAt(m_Board.waste[static_cast<std::size_t>(move.position)].deckIndex));
+        const int viewIndex = m_Board.wasteShown - 1;
+        CCard* wasteView = viewIndex >= 0 && viewIndex < static_cast<int>(m_DealtCardsUI.size())
+                               ? m_DealtCardsUI[viewIndex].get()
+                               : nullptr;
         if (move.kind == MoveKind::WasteToFoundation) {
-            CSprite* outline = m_Stacks[move.target].m_StackOutline.get();
-            target = outline ? &outline->object() : nullptr;
-            m_Stacks[move.target].m_Cards.push_back(record);
-            m_Score += klondike::scoreToFoundation(record.m_Value);
+            target = outlineOf(m_Stacks, move.target);
         } else {
             target = columnTarget(move.target, offset);
-            m_Columns[move.target].m_Cards.push_back(record);
             log("[ Move Card From Dealt Stack To Column " + std::to_string(move.target) + " ]");
-            m_Score += klondike::scoreWasteToColumn(m_ScoreMultiplier, record.m_Value);
-            m_ScoreMultiplier = klondike::kMultiplierAfterWasteMove;
         }
-        waste.erase(waste.begin() + move.position);
         if (wasteView) wasteView->Hide(false);
-        MoveCardFromSrcPositionToDstPosition({record}, wasteView ? &wasteView->object() : nullptr, target, offset);
+        from = wasteView ? &wasteView->object() : nullptr;
         break;
     }
     case MoveKind::FoundationToColumn: {
-        auto& source = m_Stacks[move.source].m_Cards;
-        CardData record = source.back();
-        engine::SceneObject* target = columnTarget(move.target, offset);
-        source.pop_back();
-        m_Columns[move.target].m_Cards.push_back(record);
-        m_Score += klondike::scoreFoundationToColumn(record.m_Value);
-        hide(viewOf(record));
-        CSprite* outline = m_Stacks[move.source].m_StackOutline.get();
-        MoveCardFromSrcPositionToDstPosition({record}, outline ? &outline->object() : nullptr, target, offset);
+        const klondike::Card& card = m_Board.foundations[move.source].back();
+        moving.push_back(recordAt(card.deckIndex));
+        target = columnTarget(move.target, offset);
+        hide(viewAt(card.deckIndex));
+        from = outlineOf(m_Stacks, move.source);
         break;
     }
     }
+    klondike::apply(m_Board, move, m_ScoreMultiplier);
     setLabels();
-    return true;
+    MoveCardFromSrcPositionToDstPosition(moving, from, target, offset);
 }
 
 void CSolitaire::MoveCardFromSrcPositionToDstPosition(const std::vector<CardData>& records,
@@ -559,7 +504,7 @@ void CSolitaire::MoveCardFromSrcPositionToDstPosition(const std::vector<CardData
         if (k > 0) proxy->transform().setLocalPosition({0, -m_CardHeightOffset, -1});
     }
     m_IsAnimating = true;
-    ++m_Moves;
+    ++m_Board.moves;
     setLabels();
 }
 
@@ -568,22 +513,20 @@ void CSolitaire::StoppedMovingCard() {
     ResetTopStacks();
     ResetColumnsStacks();
     m_IsAnimating = false;
-    bool won = !m_Stacks.empty();
-    for (const auto& stack : m_Stacks)
-        if (stack.m_Cards.size() != CDeckOfCards::kValuesPerSuit) won = false;
-    if (won) {
+    if (klondike::isWon(m_Board)) {
         m_Gameover = true;
         if (engine::SceneObject* dialog = m_GameOverDialog.get()) dialog->setActive(true);
     }
 }
 
 void CSolitaire::ResetTopStacks() {
-    for (auto& stack : m_Stacks) {
-        for (const CardData& record : stack.m_Cards) hide(viewOf(record));
-        if (stack.m_Cards.empty()) continue;
-        CCard* top = viewOf(stack.m_Cards.back());
+    for (std::size_t j = 0; j < m_Stacks.size() && j < m_Board.foundations.size(); ++j) {
+        const klondike::Pile& pile = m_Board.foundations[j];
+        for (const klondike::Card& card : pile) hide(viewAt(card.deckIndex));
+        if (pile.empty()) continue;
+        CCard* top = viewAt(pile.back().deckIndex);
         if (!top) continue;
-        engine::Vec3 place = placeOf(stack.m_StackOutline);
+        engine::Vec3 place = placeOf(m_Stacks[j].m_StackOutline);
         top->ResetCardPositions({place.x, place.y, -1}, 0);
         top->ShowCardFaceUp();
         showFull(top);
@@ -591,33 +534,33 @@ void CSolitaire::ResetTopStacks() {
 }
 
 void CSolitaire::ResetColumnsStacks() {
+    klondike::turnUpTops(m_Board);
     float distance = 0;
     if (m_TopStackColumnObject && m_BottomStackColumnObject)
         distance = engine::Vec3::distance(m_TopStackColumnObject->transform().position(),
                                           m_BottomStackColumnObject->transform().position());
-    for (int i = 0; i < m_ColumnCount && i < static_cast<int>(m_Columns.size()); ++i) {
-        auto& cards = m_Columns[i].m_Cards;
+    for (int i = 0; i < m_Board.columnCount && i < static_cast<int>(m_Columns.size()); ++i) {
+        const klondike::Pile& cards = m_Board.columns[i];
         const int count = static_cast<int>(cards.size());
         const float spacing = klondike::columnSpacing(m_CardHeightOffset, count, distance);
         engine::Vec3 place = placeOf(m_Columns[i].m_StackOutline);
         for (int k = 0; k < count; ++k) {
-            CCard* view = viewOf(cards[k]);
+            CCard* view = viewAt(cards[k].deckIndex);
             if (!view) continue;
             view->ResetCardPositions({place.x, place.y - static_cast<float>(k) * spacing, -static_cast<float>(k + 1)}, 0);
-            if (k + 1 == count && view->m_State == CCard::_State::Back) view->ShowCardFaceUp();
-            if (view->m_State == CCard::_State::Front) showFull(view);
+            if (cards[k].faceUp) {
+                view->ShowCardFaceUp();
+                showFull(view);
+            }
         }
     }
+    publish();
 }
 
-// ---- the clock and leaving ----------------------------------------------------------------------
+// ---- the clock ----------------------------------------------------------------------------------
 
 void CSolitaire::Process(CCardManager&, float time) {
-    if (m_Gameover || activeObject(m_PauseDialog) || activeObject(m_SettingsDialog)) return;
+    if (m_Gameover || dialogUp()) return;
     m_GameTime += time;
     setText(m_TimeValueLabel, cards::timeLabel(m_GameTime));
-}
-
-void CSolitaire::FadeGameToTitlePage() {
-    if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->FadeCardsOff();
 }

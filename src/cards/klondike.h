@@ -5,8 +5,11 @@
 // that allows no move jiggles the card. It scores with a short-lived multiplier, counts moves,
 // runs a clock, shows its completion dialog when every foundation is full and logs a text record
 // of the board before every move. The decisions live in cards/klondike_rules.h.
-#include "cards/card_manager.h"
-#include "cards/deck.h"
+//
+// The game's one state is a klondike::Board: every tap asks the rules what it does, the answer is
+// applied to the board with the rule functions, and the views are laid after the board. The pile
+// lists, score and moves of scene data show the board after every change and are never read back.
+#include "cards/card_table_base.h"
 #include "cards/klondike_rules.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -18,9 +21,8 @@
 class CSprite;
 class CCard;
 class CBaseBitmapFont;
-class CSlider;
 
-class CSolitaire : public engine::Behaviour, public ICardTable {
+class CSolitaire : public CCardTableBase {
 public:
     // One pile: its place on the table and its records, bottom first.
     struct CStack {
@@ -47,7 +49,6 @@ public:
     engine::Ref<CBaseBitmapFont> m_MovesValueLabel;
     engine::Ref<CBaseBitmapFont> m_TimeValueLabel;
     engine::Ref<CCard> m_DealerCardUI;
-    engine::Ref<CSlider> m_SliderComp;
     std::vector<engine::Ref<CCard>> m_DealtCardsUI;
     std::vector<CColumnPosition> m_ColumnsPositions;
     engine::Ref<engine::SceneObject> m_TopStackColumnObject;
@@ -58,14 +59,9 @@ public:
     std::vector<CStack> m_Columns;
     std::vector<engine::Ref<engine::SceneObject>> m_StackArray;
     std::vector<engine::Ref<CCard>> m_CardToMoves;
-    engine::Ref<engine::SceneObject> m_PauseDialog;
-    engine::Ref<engine::SceneObject> m_SettingsDialog;
     engine::Ref<engine::SceneObject> m_GameOverDialog;
-    engine::Ref<CCardManager> m_CardManagerComp;
-    engine::Ref<CDeckOfCards> m_DeckOfCardsComp;
     std::vector<std::string> m_UndoLayouts;
     std::vector<CDeckOfCards::CCardData> m_DealtCardData;
-    bool m_Initialised = false;
     bool m_Gameover = false;
     float m_ShowTimer = 0.15f;
     float m_GameTime = 0;
@@ -90,8 +86,6 @@ public:
     void StoppedMovingCard();
 
     // ---- the table family
-    void ForceLoad() override;
-    void FadeGameToTitlePage() override;
     void Process(CCardManager& manager, float time) override;
     void ProcessCardClick(CCardManager&, CCard*) override {}
     void ProcessCardReleased(CCardManager&, CCard*) override {}
@@ -101,9 +95,11 @@ public:
 
     // ---- named steps
     // The number of columns in play (the last deal's).
-    int ColumnCount() const { return m_ColumnCount; }
-    // The piles as plain values, for the rules.
-    klondike::Board Snapshot() const;
+    int ColumnCount() const { return m_Board.columnCount; }
+    // The game: piles, score and moves.
+    const klondike::Board& Board() const { return m_Board; }
+    // Sets up a position: the board replaces the game's, and the piles are laid after it.
+    void SetBoard(const klondike::Board& board);
     void DealCards(int count);
     void MoveCardFromSrcPositionToDstPosition(const std::vector<CDeckOfCards::CCardData>& records,
                                               engine::SceneObject* source, engine::SceneObject* target,
@@ -115,15 +111,14 @@ public:
 
 private:
     bool busy() const;
-    void log(const std::string& text) const;
     void writeBoardRecord();
+    void publish();
     void setLabels();
     void showCards();
     void layStockViews();
     void hideWasteViews();
-    bool performMove(const klondike::Move& move);
+    void performMove(const klondike::Move& move);
     engine::SceneObject* columnTarget(int column, float& offset) const;
-    static engine::Vec3 placeOf(const engine::Ref<CSprite>& outline);
 
-    int m_ColumnCount = 7;
+    klondike::Board m_Board;
 };

@@ -162,6 +162,12 @@ void apply(Board& board, const Move& move, float& multiplier) {
     }
 }
 
+void turnUpTops(Board& board) {
+    const int n = std::min(board.columnCount, static_cast<int>(board.columns.size()));
+    for (int i = 0; i < n; ++i)
+        if (!board.columns[i].empty()) board.columns[i].back().faceUp = true;
+}
+
 int scoreToFoundation(int value) { return value; }
 int scoreWasteToColumn(float multiplier, int value) { return static_cast<int>(std::trunc(multiplier * value)); }
 int scoreFoundationToColumn(int value) { return -value; }

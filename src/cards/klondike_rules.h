@@ -1,8 +1,9 @@
 #pragma once
 // The Klondike table's decisions, apart from its views: where a tapped card may go, how the stock
 // draws and recycles, what a move scores, how a column is spaced and the text records of the deck
-// and the board. Everything here works on plain values; CSolitaire turns its piles into a Board,
-// asks, and then moves its views.
+// and the board. Everything here works on plain values; CSolitaire keeps a Board as the one state
+// of its game, asks these what a tap does, applies the answer to its board and lays its views
+// after it.
 #include "cards/deck.h"
 
 #include <optional>
@@ -127,6 +128,10 @@ Move decideFoundationTap(const Board& board, int foundation);
 // The list changes and the score of a move (not the move count, which the animation counts).
 // `multiplier` is read and, after a waste-to-column move, raised.
 void apply(Board& board, const Move& move, float& multiplier);
+
+// The end of a move, when the columns are laid again: a face-down top card of a column in play
+// turns face up.
+void turnUpTops(Board& board);
 
 // Scores.
 int scoreToFoundation(int value);

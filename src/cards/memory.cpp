@@ -1,16 +1,14 @@
 #include "cards/memory.h"
 
-#include "audio/audio_library.h"
 #include "cards/card.h"
 #include "cards/card_grid.h"
-#include "cards/table_helpers.h"
 #include "core/click_lists.h"
 #include "core/util.h"
-#include "engine/runtime.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
-#include "shell/help_manager.h"
 #include "widgets/settings_controls.h"
+
+#include <limits>
 
 using CardData = CDeckOfCards::CCardData;
 
@@ -21,16 +19,10 @@ void CMemory::describe(engine::ClassInfo& info) {
     info.field("m_MovesValueLabel", &C::m_MovesValueLabel);
     info.field("m_TimeValueLabel", &C::m_TimeValueLabel);
     info.field("m_OutlinePrefab", &C::m_OutlinePrefab);
-    info.field("m_SliderComp", &C::m_SliderComp);
     info.field("m_GameClickList", &C::m_GameClickList);
     info.field("m_GeneralClickLists", &C::m_GeneralClickLists);
-    info.field("m_PauseDialog", &C::m_PauseDialog);
-    info.field("m_SettingsDialog", &C::m_SettingsDialog);
     info.field("m_CompletedDialog", &C::m_CompletedDialog);
-    info.field("m_CardManagerComp", &C::m_CardManagerComp);
-    info.field("m_DeckOfCardsComp", &C::m_DeckOfCardsComp);
     info.field("m_DynamicGridComp", &C::m_DynamicGridComp);
-    info.field("m_Initialised", &C::m_Initialised);
     info.field("m_GameStarted", &C::m_GameStarted);
     info.field("m_GameComplete", &C::m_GameComplete);
     info.field("m_GameTime", &C::m_GameTime);
@@ -48,17 +40,13 @@ void CMemory::describe(engine::ClassInfo& info) {
     info.target("ShowRandomCardFromGrid", &C::ShowRandomCardFromGrid);
     info.target("EnableAllClickLists", &C::EnableAllClickLists);
     info.target("BuildGrid", &C::BuildGrid);
-    info.target("ForceLoad", &C::ForceLoad);
-    info.target("FadeGameToTitlePage", &C::FadeGameToTitlePage);
 }
 
-ENGINE_COMPONENT(CMemory, void)
+ENGINE_COMPONENT(CMemory, CCardTableBase)
 
 namespace {
 
 using namespace tables;
-
-memory::CardKey keyOf(const CardData& record) { return {record.m_Value, record.m_Suit}; }
 
 }  // namespace
 
@@ -66,14 +54,25 @@ memory::CardKey keyOf(const CardData& record) { return {record.m_Value, record.m
 
 void CMemory::OnEnable() {
     m_Initialised = false;
-    m_GameStarted = false;
-    m_GameComplete = false;
+    m_Board.started = false;
+    m_Board.complete = false;
+    m_Board.moves = 0;
+    publish();
     m_SelectedCardData = {};
-    m_Moves = 0;
     showTargetImage(false);
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-    if (CCardManager* manager = m_CardManagerComp.get()) manager->m_GameType = CCardManager::_GameType::Memory;
-    if (CHelpManager* help = CHelpManager::Instance()) help->ShowDialog("memoryHelp");
+    enterTable(CCardManager::_GameType::Memory, "memoryHelp");
+}
+
+// The scene-data target, moves and flags show the board.
+void CMemory::publish() {
+    const CDynamicGrid* grid = m_DynamicGridComp.get();
+    const int target = m_Board.target;
+    m_ChosenCardData = grid && target >= 0 && target < static_cast<int>(grid->m_Cards.size())
+                           ? grid->m_Cards[static_cast<std::size_t>(target)]
+                           : CardData{};
+    m_Moves = m_Board.moves;
+    m_GameStarted = m_Board.started;
+    m_GameComplete = m_Board.complete;
 }
 
 void CMemory::FixedUpdate() {
@@ -83,8 +82,7 @@ void CMemory::FixedUpdate() {
         m_Initialised = true;
         return;
     }
-    engine::Runtime* runtime = engine::Runtime::current();
-    const float dt = runtime ? runtime->fixedDeltaTime() : 0.02f;
+    const float dt = stepTime();
     memory::Timers timers{m_FlipShowCardTimer, m_IncorrectCardTimer, m_FlipCorrectTimer, m_NewRandomCardTimer};
     const memory::StepEvents events = memory::step(timers, dt);
     m_FlipShowCardTimer = timers.flipShow;
@@ -103,19 +101,17 @@ void CMemory::FixedUpdate() {
 // ---- the deal -----------------------------------------------------------------------------------
 
 void CMemory::resetGame() {
-    m_GameStarted = false;
-    m_GameComplete = false;
+    m_Board = {};
     m_GameTime = 0;
-    m_Moves = 0;
     m_SelectedCardData = {};
-    m_ChosenCardData = {};
     m_FlipShowCardTimer = m_IncorrectCardTimer = m_FlipCorrectTimer = m_NewRandomCardTimer = 0;
     setLabels();
     showTargetImage(false);
 }
 
 void CMemory::setLabels() {
-    setText(m_MovesValueLabel, cards::paddedNumber(m_Moves, 4));
+    publish();
+    setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 4));
     setText(m_TimeValueLabel, cards::timeLabel(m_GameTime));
 }
 
@@ -132,6 +128,10 @@ void CMemory::BuildGrid() {
         // The deal replaces the records; manual positioning keeps the grid's placements.
         grid->BuildGrid(n, -1, 0, true, true, 0);
         if (deck) deck->SetManualPosition(true);
+        std::vector<memory::CardKey> keys;
+        for (const CardData& laid : grid->m_Cards) keys.push_back({laid.m_Value, laid.m_Suit});
+        m_Board = memory::deal(std::move(keys));
+        publish();
     }
     setActive(m_FlipButton, true);
     EnableAllClickLists();
@@ -141,66 +141,54 @@ void CMemory::ModifyGridSize() { BuildGrid(); }
 
 void CMemory::RedealCards() { BuildGrid(); }
 
-void CMemory::ForceLoad() {
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-}
-
-void CMemory::FadeGameToTitlePage() {
-    if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->FadeCardsOff();
-}
-
 // ---- play ---------------------------------------------------------------------------------------
 
 void CMemory::Flip() {
-    if (m_GameStarted) return;
+    if (!memory::flip(m_Board)) return;
     m_FlipShowCardTimer = memory::kFlipShowDelay;
     if (CDynamicGrid* grid = m_DynamicGridComp.get()) grid->FlipAllCards();
-    m_GameStarted = true;
+    publish();
 }
 
 void CMemory::ShowRandomCardFromGrid() {
-    CDynamicGrid* grid = m_DynamicGridComp.get();
-    const CardData* next = grid ? grid->GetRandomCardData() : nullptr;
-    if (next) {
-        m_ChosenCardData = *next;
+    auto seed = [] { return Util::GetNextRandom(0, std::numeric_limits<int>::max()); };
+    if (memory::chooseTarget(m_Board, seed)) {
+        publish();
         if (CSprite* sprite = m_CardToFind.get()) {
-            sprite->UpdateResource(CDeckOfCards::FaceImageName(next->m_Value, next->m_Suit), false);
+            sprite->UpdateResource(CDeckOfCards::FaceImageName(m_ChosenCardData.m_Value, m_ChosenCardData.m_Suit), false);
             sprite->object().setActive(true);
         }
         return;
     }
-    m_GameComplete = true;
+    publish();
     showTargetImage(false);
     setActive(m_CompletedDialog, true);
     playSound("complete", 0.25f);
 }
 
 void CMemory::ProcessCardClick(CCardManager&, CCard* card) {
-    if (!card) return;
-    CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    const CardData* record = deck ? deck->GetCardData(card) : nullptr;
-    if (!record) return;
-    std::optional<memory::CardKey> target;
-    if (hasTarget()) target = keyOf(m_ChosenCardData);
-    const bool faceUp = card->m_State == CCard::_State::Front;
-    switch (memory::judgePick(m_GameStarted, faceUp, keyOf(*record), target)) {
+    const CDynamicGrid* grid = m_DynamicGridComp.get();
+    if (!card || !grid) return;
+    int index = -1;
+    for (std::size_t k = 0; k < grid->m_Cards.size(); ++k)
+        if (grid->m_Cards[k].m_Card.get() == card) index = static_cast<int>(k);
+    if (index < 0) return;
+    switch (memory::pick(m_Board, index)) {
     case memory::Pick::Ignored: return;
     case memory::Pick::AlreadyFound:
-        Util::Log(this, "[ Card Clicked: Card Is Already Found ]", &object(), Logging::_LogType::General);
+        log("[ Card Clicked: Card Is Already Found ]");
         setActive(card->m_CardClickedObject, true);
         return;
     case memory::Pick::Right:
         DisableAllClickLists();
-        ++m_Moves;
         setLabels();
         m_FlipCorrectTimer += memory::kCorrectLock;
-        m_SelectedCardData = *record;
+        m_SelectedCardData = grid->m_Cards[static_cast<std::size_t>(index)];
         setActive(card->m_FlipCorrectCardObject, true);
         playSound("stackComplete", 0.1f);
         return;
     case memory::Pick::Wrong:
         DisableAllClickLists();
-        ++m_Moves;
         setLabels();
         m_IncorrectCardTimer = memory::kIncorrectLock;
         card->ShowIncorrectSelectionFlip();
@@ -209,20 +197,13 @@ void CMemory::ProcessCardClick(CCardManager&, CCard* card) {
 }
 
 void CMemory::Process(CCardManager&, float time) {
-    if (!m_GameStarted || m_GameComplete) return;
-    if (activeObject(m_PauseDialog) || activeObject(m_SettingsDialog)) return;
+    if (!m_Board.started || m_Board.complete || dialogUp()) return;
     m_GameTime += time;
     setText(m_TimeValueLabel, cards::timeLabel(m_GameTime));
 }
 
 // ---- click lists --------------------------------------------------------------------------------
 
-void CMemory::EnableAllClickLists() {
-    enableList(m_GameClickList, "1");
-    for (const auto& list : m_GeneralClickLists) enableList(list, "1");
-}
+void CMemory::EnableAllClickLists() { enableLists(m_GameClickList, m_GeneralClickLists, "1"); }
 
-void CMemory::DisableAllClickLists() {
-    enableList(m_GameClickList, "0");
-    for (const auto& list : m_GeneralClickLists) enableList(list, "0");
-}
+void CMemory::DisableAllClickLists() { enableLists(m_GameClickList, m_GeneralClickLists, "0"); }

@@ -3,9 +3,9 @@
 // n); the flip button turns the whole grid face down and starts the game, and one target card at a
 // time is then shown to be found in the grid. A right pick locks input for a second and the next
 // target follows; a wrong pick locks it longer. Moves and time only; complete when no face-down
-// card is left. The decisions live in cards/memory_rules.h.
-#include "cards/card_manager.h"
-#include "cards/deck.h"
+// card is left. The decisions live in cards/memory_rules.h; the game's one state is a
+// memory::Board, which the target, moves and started and complete flags of scene data show.
+#include "cards/card_table_base.h"
 #include "cards/memory_rules.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -16,27 +16,20 @@
 class CSprite;
 class CCard;
 class CBaseBitmapFont;
-class CSlider;
 class CDynamicGrid;
 class CGenericClickList;
 
-class CMemory : public engine::Behaviour, public ICardTable {
+class CMemory : public CCardTableBase {
 public:
     engine::Ref<engine::SceneObject> m_FlipButton;
     engine::Ref<CSprite> m_CardToFind;  // shows the face of the current target
     engine::Ref<CBaseBitmapFont> m_MovesValueLabel;
     engine::Ref<CBaseBitmapFont> m_TimeValueLabel;
     engine::Ref<engine::SceneObject> m_OutlinePrefab;  // reference only
-    engine::Ref<CSlider> m_SliderComp;                 // grid size
     engine::Ref<CGenericClickList> m_GameClickList;
     std::vector<engine::Ref<CGenericClickList>> m_GeneralClickLists;
-    engine::Ref<engine::SceneObject> m_PauseDialog;
-    engine::Ref<engine::SceneObject> m_SettingsDialog;
     engine::Ref<engine::SceneObject> m_CompletedDialog;
-    engine::Ref<CCardManager> m_CardManagerComp;
-    engine::Ref<CDeckOfCards> m_DeckOfCardsComp;
     engine::Ref<CDynamicGrid> m_DynamicGridComp;
-    bool m_Initialised = false;
     bool m_GameStarted = false;
     bool m_GameComplete = false;
     float m_GameTime = 0;
@@ -64,9 +57,9 @@ public:
     void DisableAllClickLists();
     void BuildGrid();
 
+    const memory::Board& Board() const { return m_Board; }
+
     // ---- the table family
-    void ForceLoad() override;
-    void FadeGameToTitlePage() override;
     void Process(CCardManager& manager, float time) override;
     void ProcessCardClick(CCardManager& manager, CCard* card) override;
     void ProcessCardReleased(CCardManager&, CCard*) override {}
@@ -80,5 +73,7 @@ private:
     void resetGame();
     void setLabels();
     void showTargetImage(bool show);
-    bool hasTarget() const { return m_ChosenCardData.m_Value != 0; }
+    void publish();
+
+    memory::Board m_Board;
 };

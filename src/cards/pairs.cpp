@@ -1,13 +1,10 @@
 #include "cards/pairs.h"
 
-#include "audio/audio_library.h"
 #include "cards/card.h"
 #include "cards/card_grid.h"
-#include "cards/table_helpers.h"
 #include "core/click_lists.h"
 #include "engine/random.h"
 #include "graphics/bitmap_font.h"
-#include "shell/help_manager.h"
 #include "widgets/settings_controls.h"
 
 using CardData = CDeckOfCards::CCardData;
@@ -22,21 +19,15 @@ ENGINE_RECORD_NAMED(CPairs::CRowCount, "CPairs.CRowCount")
 void CPairs::describe(engine::ClassInfo& info) {
     using C = CPairs;
     info.field("m_OutlinePrefab", &C::m_OutlinePrefab);
-    info.field("m_SliderComp", &C::m_SliderComp);
     info.field("m_ScoreValueLabel", &C::m_ScoreValueLabel);
     info.field("m_MovesValueLabel", &C::m_MovesValueLabel);
     info.field("m_TimeValueLabel", &C::m_TimeValueLabel);
     info.field("m_RowCount", &C::m_RowCount);
-    info.field("m_PauseDialog", &C::m_PauseDialog);
-    info.field("m_SettingsDialog", &C::m_SettingsDialog);
     info.field("m_GameCompleteDialog", &C::m_GameCompleteDialog);
     info.field("m_GameClickList", &C::m_GameClickList);
     info.field("m_GeneralClickLists", &C::m_GeneralClickLists);
-    info.field("m_CardManagerComp", &C::m_CardManagerComp);
-    info.field("m_DeckOfCardsComp", &C::m_DeckOfCardsComp);
     info.field("m_DynamicGridComp", &C::m_DynamicGridComp);
     info.field("m_CardData", &C::m_CardData);
-    info.field("m_Initialised", &C::m_Initialised);
     info.field("m_GameStarted", &C::m_GameStarted);
     info.field("m_Score", &C::m_Score);
     info.field("m_Moves", &C::m_Moves);
@@ -51,17 +42,13 @@ void CPairs::describe(engine::ClassInfo& info) {
     info.target("BuildGrid", &C::BuildGrid);
     info.target("EnableAllClickLists", &C::EnableAllClickLists);
     info.target("DisableClickLists", &C::DisableClickLists);
-    info.target("ForceLoad", &C::ForceLoad);
-    info.target("FadeGameToTitlePage", &C::FadeGameToTitlePage);
 }
 
-ENGINE_COMPONENT(CPairs, void)
+ENGINE_COMPONENT(CPairs, CCardTableBase)
 
 namespace {
 
 using namespace tables;
-
-pairs::CardKey keyOf(const CardData& record) { return {record.m_Value, record.m_Suit}; }
 
 }  // namespace
 
@@ -70,22 +57,21 @@ pairs::CardKey keyOf(const CardData& record) { return {record.m_Value, record.m_
 void CPairs::OnEnable() {
     m_Initialised = false;
     m_GameStarted = false;
-    m_Moves = 0;
-    m_CompletedPairCount = 0;
-    m_Score = 0;
+    m_Board.moves = 0;
+    m_Board.found = 0;
+    m_Board.score = 0;
+    publish();
     m_CheckAfterSelectionTimer = 0;
     m_ScoreMultiplier = 1;
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-    if (CCardManager* manager = m_CardManagerComp.get()) manager->m_GameType = CCardManager::_GameType::Pairs;
-    if (CHelpManager* help = CHelpManager::Instance()) help->ShowDialog("pairsHelp");
+    enterTable(CCardManager::_GameType::Pairs, "pairsHelp");
 }
 
 void CPairs::FixedUpdate() {
     if (m_Initialised) return;
     m_GameTime = 0;
     m_CheckAfterSelectionTimer = 0;
-    m_Moves = 0;
-    m_Score = 0;
+    m_Board.moves = 0;
+    m_Board.score = 0;
     m_ScoreMultiplier = 1;
     setLabels();
     BuildGrid();
@@ -93,34 +79,54 @@ void CPairs::FixedUpdate() {
 }
 
 void CPairs::setLabels() {
-    setText(m_ScoreValueLabel, cards::scoreLabel(m_Score));
-    setText(m_MovesValueLabel, cards::paddedNumber(m_Moves, 5));
+    publish();
+    setText(m_ScoreValueLabel, cards::scoreLabel(m_Board.score));
+    setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 5));
     setText(m_TimeValueLabel, cards::timeLabel(m_GameTime));
 }
 
-void CPairs::clearPicks() {
-    m_FirstCardSelection = {};
-    m_SecondCardSelection = {};
+// The laid record at a grid index (none outside the grid).
+CardData CPairs::laid(int index) const {
+    const CDynamicGrid* grid = m_DynamicGridComp.get();
+    if (!grid || index < 0 || index >= static_cast<int>(grid->m_Cards.size())) return {};
+    return grid->m_Cards[static_cast<std::size_t>(index)];
+}
+
+void CPairs::SetBoard(const pairs::Board& board) {
+    m_Board = board;
+    setLabels();
+}
+
+CCard* CPairs::viewAt(int index) const { return laid(index).m_Card.get(); }
+
+// The scene-data picks and counters show the board.
+void CPairs::publish() {
+    m_FirstCardSelection = laid(m_Board.first);
+    m_SecondCardSelection = laid(m_Board.second);
+    m_CompletedPairCount = m_Board.found;
+    m_Score = m_Board.score;
+    m_Moves = m_Board.moves;
 }
 
 // ---- the deal -----------------------------------------------------------------------------------
 
 void CPairs::BuildGrid() {
-    clearPicks();
     CDeckOfCards* deck = m_DeckOfCardsComp.get();
     CDynamicGrid* grid = m_DynamicGridComp.get();
     if (deck) deck->ResetCardRotations();
-    m_PairCount = pairs::pairCountFor(m_SliderComp ? m_SliderComp->m_ActualValue : 1.0f);
+    const int pairCount = pairs::pairCountFor(m_SliderComp ? m_SliderComp->m_ActualValue : 1.0f);
 
+    std::vector<pairs::CardKey> keys = pairs::makePairs(pairCount, engine::Random::shared());
     m_CardData.clear();
-    for (const pairs::CardKey& key : pairs::makePairs(m_PairCount, engine::Random::shared())) {
+    for (const pairs::CardKey& key : keys) {
         CardData record;
         record.m_Value = key.value;
         record.m_Suit = key.suit;
         m_CardData.push_back(record);
     }
+    m_Board = pairs::deal(std::move(keys), pairCount);
 
-    const CRowCount* layout = pairs::layoutFor(m_RowCount, m_PairCount);
+    const CRowCount* layout = pairs::layoutFor(m_RowCount, pairCount);
     if (grid && layout) {
         for (const pairs::RowCall& call : pairs::rowCalls(layout->m_Rows))
             grid->BuildGrid(call.size, 1, call.heightOffset, false, call.clearLists, call.cardOffset);
@@ -150,46 +156,34 @@ void CPairs::BuildGrid() {
     EnableAllClickLists();
     m_GameStarted = false;
     m_GameTime = 0;
-    m_Moves = 0;
-    m_CompletedPairCount = 0;
-    m_Score = 0;
     setLabels();
 }
 
 void CPairs::RedealCards() { BuildGrid(); }
 
-void CPairs::ForceLoad() {
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-}
-
-void CPairs::FadeGameToTitlePage() {
-    if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->FadeCardsOff();
-}
-
 // ---- play ---------------------------------------------------------------------------------------
 
 void CPairs::ProcessCardClick(CCardManager&, CCard* card) {
-    if (!card) return;
-    CDeckOfCards* deck = m_DeckOfCardsComp.get();
-    const CardData* record = deck ? deck->GetCardData(card) : nullptr;
-    if (!record) return;
-    switch (pairs::pickFor(card->m_State == CCard::_State::Front, hasFirst(), hasSecond())) {
+    const CDynamicGrid* grid = m_DynamicGridComp.get();
+    if (!card || !grid) return;
+    int index = -1;
+    for (std::size_t k = 0; k < grid->m_Cards.size(); ++k)
+        if (grid->m_Cards[k].m_Card.get() == card) index = static_cast<int>(k);
+    switch (pairs::pick(m_Board, index)) {
     case pairs::Pick::Ignored: return;
-    case pairs::Pick::First:
-        m_GameStarted = true;
-        m_FirstCardSelection = *record;
-        break;
-    case pairs::Pick::Second: m_SecondCardSelection = *record; break;
+    case pairs::Pick::First: m_GameStarted = true; break;
+    case pairs::Pick::Second: break;
     }
+    publish();
     card->FlipFace();
-    if (hasFirst() && hasSecond()) {
+    if (m_Board.first >= 0 && m_Board.second >= 0) {
         m_CheckAfterSelectionTimer = pairs::kCheckDelay;
         DisableClickLists();
     }
 }
 
 void CPairs::Process(CCardManager&, float time) {
-    if (activeObject(m_PauseDialog) || activeObject(m_SettingsDialog) || !m_GameStarted) return;
+    if (dialogUp() || !m_GameStarted) return;
     if (!activeObject(m_GameCompleteDialog)) {
         m_GameTime += time;
         setText(m_TimeValueLabel, cards::timeLabel(m_GameTime));
@@ -205,29 +199,25 @@ void CPairs::Process(CCardManager&, float time) {
 }
 
 void CPairs::CheckAfterSelection() {
-    if (!hasFirst() || !hasSecond()) return;
-    ++m_Moves;
-    setText(m_MovesValueLabel, cards::paddedNumber(m_Moves, 5));
-    CCard* first = m_FirstCardSelection.m_Card.get();
-    CCard* second = m_SecondCardSelection.m_Card.get();
-    if (!pairs::isMatch(keyOf(m_FirstCardSelection), keyOf(m_SecondCardSelection))) {
+    CCard* first = viewAt(m_Board.first);
+    CCard* second = viewAt(m_Board.second);
+    const pairs::Judgement j = pairs::judgePicks(m_Board, m_ScoreMultiplier);
+    if (!j.judged) return;
+    publish();
+    setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 5));
+    if (!j.match) {
         playSound("wrongButton", 0.25f);
         EnableAllClickLists();
         if (first) first->FlipFace();
         if (second) second->FlipFace();
-        clearPicks();
         return;
     }
-    m_Score += pairs::matchScore(m_FirstCardSelection.m_Value, m_ScoreMultiplier);
-    m_ScoreMultiplier = pairs::kMatchBonus;
-    setText(m_ScoreValueLabel, cards::scoreLabel(m_Score));
+    setText(m_ScoreValueLabel, cards::scoreLabel(m_Board.score));
     if (first) first->ShowBounceAnim();
     if (second) second->ShowBounceAnim();
-    clearPicks();
     playSound("correctHighLow", 0.75f);
     EnableAllClickLists();
-    ++m_CompletedPairCount;
-    if (pairs::isComplete(m_CompletedPairCount, m_PairCount)) {
+    if (j.complete) {
         if (engine::SceneObject* dialog = m_GameCompleteDialog.get()) dialog->setActive(true);
         DisableClickLists();
     }
@@ -235,12 +225,6 @@ void CPairs::CheckAfterSelection() {
 
 // ---- click lists --------------------------------------------------------------------------------
 
-void CPairs::EnableAllClickLists() {
-    enableList(m_GameClickList, "1");
-    for (const auto& list : m_GeneralClickLists) enableList(list, "1");
-}
+void CPairs::EnableAllClickLists() { enableLists(m_GameClickList, m_GeneralClickLists, "1"); }
 
-void CPairs::DisableClickLists() {
-    enableList(m_GameClickList, "0");
-    for (const auto& list : m_GeneralClickLists) enableList(list, "0");
-}
+void CPairs::DisableClickLists() { enableLists(m_GameClickList, m_GeneralClickLists, "0"); }

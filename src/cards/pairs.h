@@ -3,9 +3,9 @@
 // many pairs of face-down cards, each pair of its own value with both cards sharing value and
 // suit, laid in the rows of the matching m_RowCount entry. Two cards turned up are judged a second
 // later: a match stays up and scores with a bonus that decays over time, a mismatch turns back.
-// The decisions live in cards/pairs_rules.h.
-#include "cards/card_manager.h"
-#include "cards/deck.h"
+// The decisions live in cards/pairs_rules.h; the game's one state is a pairs::Board, which the
+// picks, score, moves and found count of scene data show.
+#include "cards/card_table_base.h"
 #include "cards/pairs_rules.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -15,11 +15,10 @@
 
 class CCard;
 class CBaseBitmapFont;
-class CSlider;
 class CDynamicGrid;
 class CGenericClickList;
 
-class CPairs : public engine::Behaviour, public ICardTable {
+class CPairs : public CCardTableBase {
 public:
     // The rows, top first, that lay one pair count; the entries add up to twice m_PairsNeeded.
     struct CRowCount {
@@ -30,21 +29,15 @@ public:
     };
 
     engine::Ref<engine::SceneObject> m_OutlinePrefab;  // reference only
-    engine::Ref<CSlider> m_SliderComp;                 // number of pairs
     engine::Ref<CBaseBitmapFont> m_ScoreValueLabel;
     engine::Ref<CBaseBitmapFont> m_MovesValueLabel;
     engine::Ref<CBaseBitmapFont> m_TimeValueLabel;
     std::vector<CRowCount> m_RowCount;
-    engine::Ref<engine::SceneObject> m_PauseDialog;
-    engine::Ref<engine::SceneObject> m_SettingsDialog;
     engine::Ref<engine::SceneObject> m_GameCompleteDialog;
     engine::Ref<CGenericClickList> m_GameClickList;
     std::vector<engine::Ref<CGenericClickList>> m_GeneralClickLists;
-    engine::Ref<CCardManager> m_CardManagerComp;
-    engine::Ref<CDeckOfCards> m_DeckOfCardsComp;
     engine::Ref<CDynamicGrid> m_DynamicGridComp;
     std::vector<CDeckOfCards::CCardData> m_CardData;  // the pair values in grid order
-    bool m_Initialised = false;
     bool m_GameStarted = false;
     int m_Score = 0;
     int m_Moves = 0;
@@ -66,12 +59,13 @@ public:
     void DisableClickLists();
     // Judges the two picks (nothing with fewer).
     void CheckAfterSelection();
-    // The pair count of the last deal and whether a layout served it.
-    int PairCount() const { return m_PairCount; }
+    // The pair count of the last deal.
+    int PairCount() const { return m_Board.pairCount; }
+    const pairs::Board& Board() const { return m_Board; }
+    // Sets up a position: the board replaces the game's.
+    void SetBoard(const pairs::Board& board);
 
     // ---- the table family
-    void ForceLoad() override;
-    void FadeGameToTitlePage() override;
     void Process(CCardManager& manager, float time) override;
     void ProcessCardClick(CCardManager& manager, CCard* card) override;
     void ProcessCardReleased(CCardManager&, CCard*) override {}
@@ -83,9 +77,9 @@ public:
 
 private:
     void setLabels();
-    void clearPicks();
-    bool hasFirst() const { return static_cast<bool>(m_FirstCardSelection.m_Card); }
-    bool hasSecond() const { return static_cast<bool>(m_SecondCardSelection.m_Card); }
+    void publish();
+    CDeckOfCards::CCardData laid(int index) const;
+    CCard* viewAt(int index) const;
 
-    int m_PairCount = 0;
+    pairs::Board m_Board;
 };

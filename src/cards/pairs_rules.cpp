@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pairs {
 
@@ -57,5 +58,43 @@ float decayBonus(float bonus, float dt) { return std::max(0.0f, bonus - dt); }
 bool isComplete(int pairsFound, int pairCount) { return pairCount > 0 && pairsFound >= pairCount; }
 
 int pairCountFor(float sliderValue) { return static_cast<int>(std::trunc(sliderValue)); }
+
+Board deal(std::vector<CardKey> cards, int pairCount) {
+    Board board;
+    board.faceUp.assign(cards.size(), false);
+    board.cards = std::move(cards);
+    board.pairCount = pairCount;
+    return board;
+}
+
+Pick pick(Board& board, int index) {
+    if (index < 0 || index >= static_cast<int>(board.cards.size())) return Pick::Ignored;
+    const Pick p = pickFor(board.faceUp[static_cast<std::size_t>(index)], board.first >= 0, board.second >= 0);
+    if (p == Pick::Ignored) return p;
+    (p == Pick::First ? board.first : board.second) = index;
+    board.faceUp[static_cast<std::size_t>(index)] = true;
+    return p;
+}
+
+Judgement judgePicks(Board& board, float& bonus) {
+    Judgement j;
+    if (board.first < 0 || board.second < 0) return j;
+    j.judged = true;
+    ++board.moves;
+    const CardKey a = board.cards[static_cast<std::size_t>(board.first)];
+    const CardKey b = board.cards[static_cast<std::size_t>(board.second)];
+    j.match = isMatch(a, b);
+    if (j.match) {
+        board.score += matchScore(a.value, bonus);
+        bonus = kMatchBonus;
+        ++board.found;
+        j.complete = isComplete(board.found, board.pairCount);
+    } else {
+        board.faceUp[static_cast<std::size_t>(board.first)] = false;
+        board.faceUp[static_cast<std::size_t>(board.second)] = false;
+    }
+    board.first = board.second = -1;
+    return j;
+}
 
 }  // namespace pairs

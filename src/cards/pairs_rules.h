@@ -1,7 +1,8 @@
 #pragma once
 // The Pairs table's decisions as plain functions: the pair values of a deal, the rows a pair count
 // is laid in, which press becomes which pick, the judgement of two picks, the score with its
-// decaying bonus and the end test. CPairs calls them and shows the outcome.
+// decaying bonus and the end test. CPairs keeps a Board as the one state of its game and shows
+// the outcome.
 #include "cards/deck.h"
 #include "engine/random.h"
 
@@ -60,5 +61,33 @@ float decayBonus(float bonus, float dt);
 bool isComplete(int pairsFound, int pairCount);
 // The pair count from the slider's value: its whole part.
 int pairCountFor(float sliderValue);
+
+// One game: the cards in grid order, which of them show their face, the two picks (grid indices,
+// -1 for none), the pairs found, the score and the judged moves.
+struct Board {
+    std::vector<CardKey> cards;
+    std::vector<bool> faceUp;
+    int first = -1;
+    int second = -1;
+    int pairCount = 0;
+    int found = 0;
+    int score = 0;
+    int moves = 0;
+};
+
+// Every card face down, no picks.
+Board deal(std::vector<CardKey> cards, int pairCount);
+// A press on the card at a grid index: a first or second pick turns it face up; anything else
+// (a face-up card, a third pick, no such card) is ignored.
+Pick pick(Board& board, int index);
+
+struct Judgement {
+    bool judged = false;  // there were two picks
+    bool match = false;
+    bool complete = false;  // the last pair was found
+};
+// Judges the two picks: a move; a match scores at `bonus`, which then becomes the match bonus,
+// and stays face up; a mismatch turns both face down again. The picks are cleared.
+Judgement judgePicks(Board& board, float& bonus);
 
 }  // namespace pairs

@@ -1,15 +1,10 @@
 #include "cards/pyramid.h"
 
 #include "cards/card.h"
-#include "cards/table_helpers.h"
 #include "core/game_controller.h"
 #include "core/util.h"
-#include "engine/runtime.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
-#include "shell/game_manager.h"
-#include "shell/help_manager.h"
-#include "shell/redeal_advert.h"
 #include "widgets/settings_controls.h"
 
 #include <algorithm>
@@ -36,17 +31,11 @@ void CPyramidSolitaire::describe(engine::ClassInfo& info) {
     info.field("m_ScoreValueLabel", &C::m_ScoreValueLabel);
     info.field("m_MovesValueLabel", &C::m_MovesValueLabel);
     info.field("m_TimeValueLabel", &C::m_TimeValueLabel);
-    info.field("m_SliderComp", &C::m_SliderComp);
     info.field("m_Stacks", &C::m_Stacks);
     info.field("m_Pile", &C::m_Pile);
     info.field("m_Dealt", &C::m_Dealt);
     info.field("m_Pairs", &C::m_Pairs);
-    info.field("m_PauseDialog", &C::m_PauseDialog);
-    info.field("m_SettingsDialog", &C::m_SettingsDialog);
     info.field("m_CompletedDialog", &C::m_CompletedDialog);
-    info.field("m_CardManagerComp", &C::m_CardManagerComp);
-    info.field("m_DeckOfCardsComp", &C::m_DeckOfCardsComp);
-    info.field("m_Initialised", &C::m_Initialised);
     info.field("m_GameStarted", &C::m_GameStarted);
     info.field("m_ShowTimer", &C::m_ShowTimer);
     info.field("m_GameTime", &C::m_GameTime);
@@ -67,23 +56,23 @@ void CPyramidSolitaire::describe(engine::ClassInfo& info) {
     info.target("ResetDealtStack", &C::ResetDealtStack);
     info.target("ResetPairsStack", &C::ResetPairsStack);
     info.target("CheckForGameOver", &C::CheckForGameOver);
-    info.target("ForceLoad", &C::ForceLoad);
-    info.target("FadeGameToTitlePage", &C::FadeGameToTitlePage);
 }
 
-ENGINE_COMPONENT(CPyramidSolitaire, void)
+ENGINE_COMPONENT(CPyramidSolitaire, CCardTableBase)
 
 namespace {
 
 using namespace tables;
 
-CCard* viewOf(const CardData& record) { return record.m_Card.get(); }
-
 bool present(const CardData& record) { return record.m_Value != 0; }
 
-bool faceUp(const CardData& record) {
-    const CCard* view = viewOf(record);
-    return view && view->m_State == CCard::_State::Front;
+pyramid::Source sourceOf(CPyramidSolitaire::_DragFromPile from) {
+    switch (from) {
+    case CPyramidSolitaire::_DragFromPile::Dealer: return pyramid::Source::Dealer;
+    case CPyramidSolitaire::_DragFromPile::Dealt: return pyramid::Source::Dealt;
+    case CPyramidSolitaire::_DragFromPile::None: return pyramid::Source::None;
+    }
+    return pyramid::Source::None;
 }
 
 pyramid::Point pointOf(const CCard* view) {
@@ -96,16 +85,35 @@ pyramid::Point pointOf(const CCard* view) {
 
 // ---- helpers ------------------------------------------------------------------------------------
 
-engine::Vec3 CPyramidSolitaire::placeOf(const engine::Ref<CSprite>& outline) {
-    const CSprite* sprite = outline.get();
-    return sprite ? sprite->transform().position() : engine::Vec3{};
+void CPyramidSolitaire::setLabels() {
+    publish();
+    setText(m_ScoreValueLabel, cards::scoreLabel(m_Board.score));
+    setText(m_MovesValueLabel, cards::paddedNumber(m_Board.moves, 5));
 }
 
-bool CPyramidSolitaire::dialogUp() const { return activeObject(m_PauseDialog) || activeObject(m_SettingsDialog); }
+pyramid::Card CPyramidSolitaire::cardOf(const CardData& record) const {
+    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
+    if (!present(record)) return {};
+    return {record.m_Value, static_cast<int>(record.m_Suit), deck ? deck->GetCardArrayId(record) : -1};
+}
 
-void CPyramidSolitaire::setLabels() {
-    setText(m_ScoreValueLabel, cards::scoreLabel(m_Score));
-    setText(m_MovesValueLabel, cards::paddedNumber(m_Moves, 5));
+// The scene-data positions, heaps and counters show the board.
+void CPyramidSolitaire::publish() {
+    for (std::size_t i = 0; i < m_Stacks.size(); ++i)
+        m_Stacks[i].m_CardData = i < m_Board.positions.size() ? recordAt(m_Board.positions[i].deckIndex) : CardData{};
+    m_Pile = recordsOf(m_Board.pile);
+    m_Dealt = recordsOf(m_Board.dealt);
+    m_Pairs = recordsOf(m_Board.pairs);
+    m_Score = m_Board.score;
+    m_Moves = m_Board.moves;
+}
+
+void CPyramidSolitaire::SetBoard(const pyramid::Board& board) {
+    m_Board = board;
+    setLabels();
+    UpdatePile(kMoveFadeSpeed);
+    ResetDealtStack();
+    ResetPairsStack();
 }
 
 engine::Vec3 CPyramidSolitaire::finger() const {
@@ -120,10 +128,7 @@ bool CPyramidSolitaire::fingerWithin(CCard* view) const {
     return Util::IsClickWithinArea(finger(), &face->object());
 }
 
-bool CPyramidSolitaire::OnPyramid(const CardData& record) const {
-    return std::any_of(m_Stacks.begin(), m_Stacks.end(),
-                       [&](const CStack& stack) { return present(stack.m_CardData) && stack.m_CardData == record; });
-}
+bool CPyramidSolitaire::OnPyramid(const CardData& record) const { return pyramid::onPyramid(m_Board, cardOf(record)); }
 
 bool CPyramidSolitaire::DoesStackCardHaveChildren(const CardData& record) const {
     CCard* self = viewOf(record);
@@ -148,24 +153,21 @@ void CPyramidSolitaire::OnEnable() {
     m_Initialised = false;
     m_GameStarted = false;
     m_CardOver = {};
-    m_Moves = 0;
-    m_Score = 0;
+    m_Board.moves = 0;
+    m_Board.score = 0;
     setLabels();
     setActive(m_CardOutLineGlow, false);
     m_ScoreMultiplier = 1;
     m_DragFromPile = _DragFromPile::None;
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-    if (CCardManager* manager = m_CardManagerComp.get())
-        manager->m_GameType = CCardManager::_GameType::PyramidSolitaire;
-    if (CHelpManager* help = CHelpManager::Instance()) help->ShowDialog("pyramidSolitaireHelp");
+    enterTable(CCardManager::_GameType::PyramidSolitaire, "pyramidSolitaireHelp");
 }
 
 void CPyramidSolitaire::FixedUpdate() {
     if (!m_Initialised) {
         m_GameTime = 0;
         setText(m_TimeValueLabel, cards::timeLabel(0));
-        m_Moves = 0;
-        m_Score = 0;
+        m_Board.moves = 0;
+        m_Board.score = 0;
         setLabels();
         m_ScoreMultiplier = 1;
         setActive(m_CardOutLineGlow, false);
@@ -177,8 +179,7 @@ void CPyramidSolitaire::FixedUpdate() {
         return;
     }
     if (m_ShowTimer > 0) {
-        engine::Runtime* runtime = engine::Runtime::current();
-        m_ShowTimer -= runtime ? runtime->fixedDeltaTime() : 0.02f;
+        m_ShowTimer -= stepTime();
         if (m_ShowTimer <= 0) {
             m_ShowTimer = 0;
             showCards();
@@ -186,14 +187,7 @@ void CPyramidSolitaire::FixedUpdate() {
     }
 }
 
-void CPyramidSolitaire::ForceLoad() {
-    if (CSlider* slider = m_SliderComp.get()) slider->ForceLoad();
-}
-
-void CPyramidSolitaire::FadeGameToTitlePage() {
-    if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->FadeCardsOff();
-}
-
+// Every Pyramid card lies face up from the deal on.
 bool CPyramidSolitaire::CanDragCard(CCard* card) { return card && card->m_State == CCard::_State::Front; }
 
 // ---- the deal -----------------------------------------------------------------------------------
@@ -205,35 +199,30 @@ void CPyramidSolitaire::ShuffleAndDeal() {
     deck->BuildDeck(true);
     deck->Shuffle();
 
-    std::vector<CardData> onPositions;
-    for (auto& stack : m_Stacks) stack.m_CardData = {};
-    m_Dealt.clear();
-    m_Pairs.clear();
-    pyramid::deal(deck->m_Deck, static_cast<int>(m_Stacks.size()), onPositions, m_Pile);
+    std::vector<std::pair<int, int>> order;
+    order.reserve(deck->m_Deck.size());
+    for (const CardData& record : deck->m_Deck) order.emplace_back(record.m_Value, static_cast<int>(record.m_Suit));
+    m_Board = pyramid::deal(order, static_cast<int>(m_Stacks.size()));
+    publish();
 
-    for (std::size_t i = 0; i < onPositions.size(); ++i) {
-        m_Stacks[i].m_CardData = onPositions[i];
-        CCard* view = viewOf(onPositions[i]);
+    for (std::size_t i = 0; i < m_Board.positions.size(); ++i) {
+        CCard* view = viewOf(m_Stacks[i].m_CardData);
         if (!view) continue;
         view->ShowCardFaceUp();
         const engine::Vec3 place = placeOf(m_Stacks[i].m_StackOutline);
-        float degrees = 0;
-        if (const CSprite* outline = m_Stacks[i].m_StackOutline.get()) degrees = outline->transform().eulerAngles().z;
-        view->ResetCardPositions({place.x, place.y, place.z - 0.5f}, degrees);
+        view->ResetCardPositions({place.x, place.y, place.z - 0.5f}, outlineDegrees(m_Stacks[i].m_StackOutline));
         view->m_StackId = static_cast<int>(i);
     }
     const engine::Vec3 pilePlace = placeOf(m_DealerOutline);
-    for (std::size_t k = 0; k < m_Pile.size(); ++k) {
-        CCard* view = viewOf(m_Pile[k]);
+    for (std::size_t k = 0; k < m_Board.pile.size(); ++k) {
+        CCard* view = viewAt(m_Board.pile[k].deckIndex);
         if (!view) continue;
         view->ShowCardFaceUp();
         view->ResetCardPositions({pilePlace.x, pilePlace.y, pilePlace.z - 30.0f + static_cast<float>(k)}, 0);
     }
 
     deck->HideAllCards();
-    m_Moves = 0;
     m_ShowTimer = kShowDelay;
-    m_Score = 0;
     setLabels();
     m_ScoreMultiplier = 1;
     m_CombinedTimer = 0;
@@ -252,8 +241,7 @@ void CPyramidSolitaire::showCards() {
 }
 
 void CPyramidSolitaire::RedealCards() {
-    if (CGameManager* hub = CGameManager::Instance())
-        if (auto* pacing = dynamic_cast<CRedealAdvert*>(hub->m_RedealComp.get())) pacing->CheckPlayFullscreenAdvert();
+    countRedeal();
     if (CDeckOfCards* deck = m_DeckOfCardsComp.get()) deck->HideAllCards();
     m_GameTime = 0;
     setText(m_TimeValueLabel, cards::timeLabel(0));
@@ -262,11 +250,11 @@ void CPyramidSolitaire::RedealCards() {
 
 // ---- laying the heaps ---------------------------------------------------------------------------
 
-void CPyramidSolitaire::layHeap(const std::vector<CardData>& heap, const engine::Ref<CSprite>& outline,
+void CPyramidSolitaire::layHeap(const std::vector<pyramid::Card>& heap, const engine::Ref<CSprite>& outline,
                                 float fadeSpeed) {
     const engine::Vec3 place = placeOf(outline);
     for (std::size_t k = 0; k < heap.size(); ++k) {
-        CCard* view = viewOf(heap[k]);
+        CCard* view = viewAt(heap[k].deckIndex);
         if (!view) continue;
         if (k < 2) {
             const engine::Vec3 pose{place.x, place.y, kHeapDepth + static_cast<float>(k)};
@@ -280,10 +268,10 @@ void CPyramidSolitaire::layHeap(const std::vector<CardData>& heap, const engine:
     }
 }
 
-void CPyramidSolitaire::UpdatePile(float speed) { layHeap(m_Pile, m_DealerOutline, speed); }
+void CPyramidSolitaire::UpdatePile(float speed) { layHeap(m_Board.pile, m_DealerOutline, speed); }
 void CPyramidSolitaire::ResetPileStack() { UpdatePile(kMoveFadeSpeed); }
-void CPyramidSolitaire::ResetDealtStack() { layHeap(m_Dealt, m_DealtOutline, 0); }
-void CPyramidSolitaire::ResetPairsStack() { layHeap(m_Pairs, m_PairedOutline, 0); }
+void CPyramidSolitaire::ResetDealtStack() { layHeap(m_Board.dealt, m_DealtOutline, 0); }
+void CPyramidSolitaire::ResetPairsStack() { layHeap(m_Board.pairs, m_PairedOutline, 0); }
 
 void CPyramidSolitaire::moveToOutline(CCard* view, const engine::Ref<CSprite>& outline) {
     if (!view) return;
@@ -294,17 +282,17 @@ void CPyramidSolitaire::moveToOutline(CCard* view, const engine::Ref<CSprite>& o
 
 // ---- presses, drags and pairs -------------------------------------------------------------------
 
-void CPyramidSolitaire::startPress(const std::vector<CardData>& heap, _DragFromPile from) {
+void CPyramidSolitaire::startPress(const std::vector<pyramid::Card>& heap, _DragFromPile from) {
     if (heap.empty()) return;
     m_PressedHeap = from;
     m_GameStarted = true;
     m_DragTimer = pyramid::kDragDelay;
     if (CCardManager* manager = m_CardManagerComp.get())
-        if (CCard* top = viewOf(heap.front())) manager->m_CardsPressed.emplace_back(top);
+        if (CCard* top = viewAt(heap.front().deckIndex)) manager->m_CardsPressed.emplace_back(top);
 }
 
-void CPyramidSolitaire::PileClicked() { startPress(m_Pile, _DragFromPile::Dealer); }
-void CPyramidSolitaire::DealtClicked() { startPress(m_Dealt, _DragFromPile::Dealt); }
+void CPyramidSolitaire::PileClicked() { startPress(m_Board.pile, _DragFromPile::Dealer); }
+void CPyramidSolitaire::DealtClicked() { startPress(m_Board.dealt, _DragFromPile::Dealt); }
 
 void CPyramidSolitaire::CheckIfCardsAddUp() {
     CCardManager* manager = m_CardManagerComp.get();
@@ -316,28 +304,27 @@ void CPyramidSolitaire::CheckIfCardsAddUp() {
     if (!draggedRecord || draggedRecord->m_Value == pyramid::kKing) return;
 
     m_CardOver = {};
-    const pyramid::Source source = m_DragFromPile == _DragFromPile::Dealer  ? pyramid::Source::Dealer
-                                   : m_DragFromPile == _DragFromPile::Dealt ? pyramid::Source::Dealt
-                                                                            : pyramid::Source::None;
     std::vector<pyramid::Candidate> candidates;
     candidates.reserve(deck->m_Deck.size());
-    for (const CardData& record : deck->m_Deck) {
+    for (std::size_t i = 0; i < deck->m_Deck.size(); ++i) {
+        const CardData& record = deck->m_Deck[i];
+        const pyramid::Card card{record.m_Value, static_cast<int>(record.m_Suit), static_cast<int>(i)};
         pyramid::Candidate c;
         c.value = record.m_Value;
         c.dragged = viewOf(record) == dragged;
-        c.inPairs = pyramid::contains(m_Pairs, record);
+        c.inPairs = pyramid::contains(m_Board.pairs, card);
         if (!c.dragged && !c.inPairs) {
-            c.onPyramid = OnPyramid(record);
+            c.onPyramid = pyramid::onPyramid(m_Board, card);
             c.free = c.onPyramid && DoesStackCardHaveChildren(record);
-            c.dealtTop = !m_Dealt.empty() && m_Dealt.front() == record;
-            c.pileTop = !m_Pile.empty() && m_Pile.front() == record;
-            c.faceUp = faceUp(record);
-            c.underFinger = (c.onPyramid || c.dealtTop || c.pileTop) && c.faceUp &&
+            c.dealtTop = !m_Board.dealt.empty() && m_Board.dealt.front() == card;
+            c.pileTop = !m_Board.pile.empty() && m_Board.pile.front() == card;
+            c.faceUp = true;  // every card is dealt face up and stays so
+            c.underFinger = (c.onPyramid || c.dealtTop || c.pileTop) &&
                             pyramid::addsUp(c.value, draggedRecord->m_Value) && fingerWithin(viewOf(record));
         }
         candidates.push_back(c);
     }
-    const auto target = pyramid::pairingTarget(candidates, draggedRecord->m_Value, source);
+    const auto target = pyramid::pairingTarget(candidates, draggedRecord->m_Value, sourceOf(m_DragFromPile));
     if (!target) {
         setActive(m_CardOutLineGlow, false);
         return;
@@ -353,48 +340,23 @@ void CPyramidSolitaire::CheckIfCardsAddUp() {
 void CPyramidSolitaire::CheckAndProcessDraggedCard() {
     if (!present(m_CardOver)) return;
     const CardData target = m_CardOver;
-    CardData dragged;
-    if (m_DragFromPile == _DragFromPile::Dealt) {
-        if (m_Dealt.empty()) {
-            m_CombinedTimer = pyramid::kCombineDelay;
-            return;
-        }
-        dragged = m_Dealt.front();
-        if (CCard* view = viewOf(dragged)) view->Hide(false);
-        m_Dealt.erase(m_Dealt.begin());
-        if (!m_Pile.empty() && m_Pile.front() == target) m_Pile.erase(m_Pile.begin());
-        ResetDealtStack();
-    } else if (m_DragFromPile == _DragFromPile::Dealer) {
-        if (m_Pile.empty()) {
-            m_CombinedTimer = pyramid::kCombineDelay;
-            return;
-        }
-        dragged = m_Pile.front();
-        if (CCard* view = viewOf(dragged)) view->Hide(false);
-        m_Pile.erase(m_Pile.begin());
-        if (!m_Dealt.empty() && m_Dealt.front() == target) m_Dealt.erase(m_Dealt.begin());
-        UpdatePile(kMoveFadeSpeed);
-    } else {
-        m_CombinedTimer = pyramid::kCombineDelay;
-        return;
-    }
+    const std::vector<pyramid::Card>& from = m_DragFromPile == _DragFromPile::Dealt ? m_Board.dealt : m_Board.pile;
+    const CardData dragged = from.empty() ? CardData{} : recordAt(from.front().deckIndex);
     m_CombinedTimer = pyramid::kCombineDelay;
+    if (!pyramid::pairWith(m_Board, sourceOf(m_DragFromPile), cardOf(target), m_ScoreMultiplier)) return;
+    if (CCard* view = viewOf(dragged)) view->Hide(false);
+    if (m_DragFromPile == _DragFromPile::Dealt) ResetDealtStack();
+    else UpdatePile(kMoveFadeSpeed);
     if (CCard* view = viewOf(target)) {
         view->ModifyCardGrapic(dragged);
         moveToOutline(view, m_PairedOutline);
     }
-    pyramid::pairOnto(m_Pairs, dragged, target);
-    m_Score += static_cast<int>(std::trunc(m_ScoreMultiplier * static_cast<float>(dragged.m_Value + target.m_Value)));
-    m_ScoreMultiplier = pyramid::kBonusMultiplier;
     setLabels();
 }
 
 void CPyramidSolitaire::MoveKing(const CardData& record, bool fromPile) {
     moveToOutline(viewOf(record), m_PairedOutline);
-    m_Pairs.insert(m_Pairs.begin(), record);
-    if (fromPile) pyramid::removeRecord(m_Pile, record);
-    m_Score += pyramid::pairScore(m_ScoreMultiplier);
-    m_ScoreMultiplier = pyramid::kBonusMultiplier;
+    pyramid::removeKing(m_Board, cardOf(record), fromPile, m_ScoreMultiplier);
     setLabels();
 }
 
@@ -404,11 +366,12 @@ void CPyramidSolitaire::ProcessCardClick(CCardManager&, CCard* card) {
     const CardData* found = deck->GetCardData(card);
     if (!found) return;
     const CardData record = *found;
+    const pyramid::Card key = cardOf(record);
     pyramid::Candidate c;
     c.value = record.m_Value;
-    c.faceUp = faceUp(record);
-    c.onPyramid = OnPyramid(record);
-    c.inPairs = pyramid::contains(m_Pairs, record);
+    c.faceUp = true;  // every card is dealt face up and stays so
+    c.onPyramid = pyramid::onPyramid(m_Board, key);
+    c.inPairs = pyramid::contains(m_Board.pairs, key);
     c.free = c.onPyramid && !c.inPairs && DoesStackCardHaveChildren(record);
     c.underFinger = c.value == pyramid::kKing && fingerWithin(card);
     if (pyramid::tapRemovesKing(c)) MoveKing(record, false);
@@ -417,25 +380,26 @@ void CPyramidSolitaire::ProcessCardClick(CCardManager&, CCard* card) {
 // ---- releases on the heaps ----------------------------------------------------------------------
 
 void CPyramidSolitaire::CopyDealtToPile() {
-    pyramid::recycle(m_Pile, m_Dealt);
+    pyramid::recycle(m_Board.pile, m_Board.dealt);
+    publish();
     UpdatePile(kMoveFadeSpeed);
     ResetDealtStack();
 }
 
-void CPyramidSolitaire::releaseHeap(pyramid::Release release) {
-    switch (release) {
-    case pyramid::Release::Recycle: CopyDealtToPile(); return;
-    case pyramid::Release::MoveKing: MoveKing(m_Pile.front(), true); break;
-    case pyramid::Release::Draw: {
-        const CardData top = m_Pile.front();
-        moveToOutline(viewOf(top), m_DealtOutline);
-        pyramid::draw(m_Pile, m_Dealt);
-        break;
-    }
-    case pyramid::Release::Nothing: break;
-    }
-    ++m_Moves;
+void CPyramidSolitaire::releaseHeap(bool onPile) {
+    // The view that flies goes before the board changes under it.
+    const bool king = !m_Board.pile.empty() && m_Board.pile.front().value == pyramid::kKing;
+    const CardData top = m_Board.pile.empty() ? CardData{} : recordAt(m_Board.pile.front().deckIndex);
+    const pyramid::Release release = onPile ? pyramid::pileRelease(m_Board.pile.empty(), king, m_CombinedTimer)
+                                            : pyramid::dealtRelease(m_Board.pile.empty(), king);
+    if (release == pyramid::Release::MoveKing) moveToOutline(viewOf(top), m_PairedOutline);
+    if (release == pyramid::Release::Draw) moveToOutline(viewOf(top), m_DealtOutline);
+    pyramid::release(m_Board, onPile, m_CombinedTimer, m_ScoreMultiplier);
     setLabels();
+    if (release == pyramid::Release::Recycle) {
+        UpdatePile(kMoveFadeSpeed);
+        ResetDealtStack();
+    }
 }
 
 // A release that ends a drag with a pairing target lands on a heap's click area when the card was
@@ -451,21 +415,17 @@ bool CPyramidSolitaire::pairOnRelease() {
         m_CardOver = {};
         setActive(m_CardOutLineGlow, false);
     }
-    ++m_Moves;
+    ++m_Board.moves;
     setLabels();
     return true;
 }
 
 void CPyramidSolitaire::PileReleased() {
-    if (pairOnRelease()) return;
-    const bool king = !m_Pile.empty() && m_Pile.front().m_Value == pyramid::kKing;
-    releaseHeap(pyramid::pileRelease(m_Pile.empty(), king, m_CombinedTimer));
+    if (!pairOnRelease()) releaseHeap(true);
 }
 
 void CPyramidSolitaire::DealtReleased() {
-    if (pairOnRelease()) return;
-    const bool king = !m_Pile.empty() && m_Pile.front().m_Value == pyramid::kKing;
-    releaseHeap(pyramid::dealtRelease(m_Pile.empty(), king));
+    if (!pairOnRelease()) releaseHeap(false);
 }
 
 // ---- the frame step and the end -----------------------------------------------------------------
@@ -526,6 +486,6 @@ void CPyramidSolitaire::CheckForGameOver() {
     if (deck)
         for (const auto& ref : deck->m_Cards) points.push_back(pointOf(ref.get()));
     const engine::Vec3 apex = placeOf(m_Stacks.front().m_StackOutline);
-    if (pyramid::isComplete(m_Pile.empty(), m_Dealt.empty(), {apex.x, apex.y, true}, points))
+    if (pyramid::isComplete(m_Board.pile.empty(), m_Board.dealt.empty(), {apex.x, apex.y, true}, points))
         setActive(m_CompletedDialog, true);
 }

@@ -7,9 +7,9 @@
 // a pile release draws one card onto the dealt heap, and an empty pile takes the dealt heap back.
 // The table scores with a bonus multiplier, counts heap releases, runs a clock once play starts and
 // shows its completion dialog when both heaps are empty and the apex is cleared. The decisions
-// live in cards/pyramid_rules.h.
-#include "cards/card_manager.h"
-#include "cards/deck.h"
+// live in cards/pyramid_rules.h; the game's one state is a pyramid::Board, which the positions,
+// heaps, score and moves of scene data show.
+#include "cards/card_table_base.h"
 #include "cards/pyramid_rules.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -20,9 +20,8 @@
 class CSprite;
 class CCard;
 class CBaseBitmapFont;
-class CSlider;
 
-class CPyramidSolitaire : public engine::Behaviour, public ICardTable {
+class CPyramidSolitaire : public CCardTableBase {
 public:
     enum class _DragFromPile { Dealer = 0, Dealt = 1, None = 99 };
 
@@ -48,17 +47,11 @@ public:
     engine::Ref<CBaseBitmapFont> m_ScoreValueLabel;
     engine::Ref<CBaseBitmapFont> m_MovesValueLabel;
     engine::Ref<CBaseBitmapFont> m_TimeValueLabel;
-    engine::Ref<CSlider> m_SliderComp;
     std::vector<CStack> m_Stacks;
     std::vector<CardData> m_Pile;   // index 0 is the top
     std::vector<CardData> m_Dealt;  // index 0 is the top
     std::vector<CardData> m_Pairs;  // index 0 is the top
-    engine::Ref<engine::SceneObject> m_PauseDialog;
-    engine::Ref<engine::SceneObject> m_SettingsDialog;
     engine::Ref<engine::SceneObject> m_CompletedDialog;
-    engine::Ref<CCardManager> m_CardManagerComp;
-    engine::Ref<CDeckOfCards> m_DeckOfCardsComp;
-    bool m_Initialised = false;
     bool m_GameStarted = false;
     float m_ShowTimer = 0.015f;
     float m_GameTime = 0;
@@ -92,8 +85,6 @@ public:
 
     // ---- the table family
     void UpdatePile(float speed) override;
-    void ForceLoad() override;
-    void FadeGameToTitlePage() override;
     void Process(CCardManager& manager, float time) override;
     void ProcessCardClick(CCardManager& manager, CCard* card) override;
     void ProcessCardReleased(CCardManager&, CCard*) override {}
@@ -110,25 +101,29 @@ public:
 
     // Whether the record lies on a pyramid position.
     bool OnPyramid(const CardData& record) const;
+    const pyramid::Board& Board() const { return m_Board; }
+    // Sets up a position: the board replaces the game's, and the heaps are laid after it.
+    void SetBoard(const pyramid::Board& board);
 
     // ---- lifecycle
     void OnEnable() override;
     void FixedUpdate() override;
 
 private:
-    bool dialogUp() const;
     void setLabels();
     void showCards();
-    void layHeap(const std::vector<CardData>& heap, const engine::Ref<CSprite>& outline, float fadeSpeed);
+    void publish();
+    pyramid::Card cardOf(const CardData& record) const;
+    void layHeap(const std::vector<pyramid::Card>& heap, const engine::Ref<CSprite>& outline, float fadeSpeed);
     void moveToOutline(CCard* view, const engine::Ref<CSprite>& outline);
-    void startPress(const std::vector<CardData>& heap, _DragFromPile from);
-    void releaseHeap(pyramid::Release release);
+    void startPress(const std::vector<pyramid::Card>& heap, _DragFromPile from);
+    void releaseHeap(bool onPile);
     bool pairOnRelease();
     bool fingerWithin(CCard* view) const;
     engine::Vec3 finger() const;
-    static engine::Vec3 placeOf(const engine::Ref<CSprite>& outline);
 
     _DragFromPile m_PressedHeap = _DragFromPile::None;  // the heap of the last press
+    pyramid::Board m_Board;
 };
 
 ENGINE_ENUM(CPyramidSolitaire::_DragFromPile, {"Dealer", 0}, {"Dealt", 1}, {"None", 99})

@@ -1,13 +1,17 @@
 #pragma once
 // The Pyramid table's decisions as plain functions: the deal, the heaps (draw, recycle, pairs),
 // which card a dragged card pairs with, the free and completion tests over card points, the King
-// rules and the score. CPyramidSolitaire keeps the views and calls these.
+// rules and the score. CPyramidSolitaire keeps a Board as the one state of its game, applies these
+// to it and lays its views after it. The free and completion tests are about what lies on the
+// table, every active card view included (a dragged card covers what it is held below), so they
+// stay tests over card points.
 //
 // Heaps are vectors whose index 0 is the top. The functions are templates over the record type so
 // the table can use them on its own records; tests use plain ints.
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pyramid {
@@ -143,5 +147,40 @@ template <class T>
 bool contains(const std::vector<T>& heap, const T& record) {
     return std::find(heap.begin(), heap.end(), record) != heap.end();
 }
+
+// ---- the game as one value ------------------------------------------------------------------
+
+struct Card {
+    int value = 0;  // 0: no card
+    int suit = 0;
+    int deckIndex = -1;  // position in the deck list of the current build
+    bool operator==(const Card&) const = default;
+};
+
+struct Board {
+    // The card dealt to each pyramid position; it stays set after the card has left.
+    std::vector<Card> positions;
+    std::vector<Card> pile;   // index 0 is the top
+    std::vector<Card> dealt;  // index 0 is the top
+    std::vector<Card> pairs;  // index 0 is the top
+    int score = 0;
+    int moves = 0;
+};
+
+// The deal of a deck given as (value, suit) in deck order onto `positions` positions.
+Board deal(const std::vector<std::pair<int, int>>& deck, int positions);
+// Whether the card was dealt to a pyramid position.
+bool onPyramid(const Board& board, const Card& card);
+// A King to the paired heap (from the pile's top when `fromPile`), scored at `multiplier`, which
+// then becomes the bonus.
+void removeKing(Board& board, const Card& king, bool fromPile, float& multiplier);
+// A release on the pile's click area (`onPile`) or the dealt heap's, applied: see pileRelease and
+// dealtRelease; a move is counted unless the dealt heap went back.
+Release release(Board& board, bool onPile, float combineTimer, float& multiplier);
+// The dragged top of the `source` heap pairs with `target` (a free pyramid card or the other
+// heap's top, which leaves that heap): both go to the paired heap, the target on top, scored at
+// `multiplier`, which then becomes the bonus. False, with nothing changed, when the source heap
+// is empty or there is no source.
+bool pairWith(Board& board, Source source, const Card& target, float& multiplier);
 
 }  // namespace pyramid

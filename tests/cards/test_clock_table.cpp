@@ -33,23 +33,23 @@ protected:
         release();
         seconds(0.8f);
     }
-    // Puts a record on top of a stack, face up, swapping it with whatever was there.
-    void putOnTop(const CardData& record, int stack) {
-        auto& target = clock->m_Stacks[stack].m_Cards;
-        for (auto& s : clock->m_Stacks)
-            for (auto& r : s.m_Cards)
-                if (r == record) std::swap(r, target.back());
-        for (auto& s : clock->m_Stacks)
-            for (auto& r : s.m_Cards) r.m_Card->ShowCardBackUp();
-        int i = 0;
-        for (auto& s : clock->m_Stacks) {
-            const engine::Vec3 p = stackAt(i++);
-            for (std::size_t k = 0; k < s.m_Cards.size(); ++k)
-                s.m_Cards[k].m_Card->ResetCardPositions({p.x, p.y, p.z - static_cast<float>(k + 1)}, 0);
-        }
-        target.back().m_Card->ShowCardFaceUp();
+    // Puts a record on top of a stack, face up, swapping it with whatever was there; every other
+    // card in play face down.
+    void putOnTop(const CardData& record, int stack, clock_rules::Board board) {
+        const int index = deck->GetCardArrayId(record);
+        auto& target = board.stacks[stack];
+        for (auto& s : board.stacks)
+            for (auto& c : s)
+                if (c.deckIndex == index) std::swap(c, target.back());
+        for (auto& s : board.stacks)
+            for (auto& c : s)
+                if (!c.placed) c.faceUp = false;
+        target.back().faceUp = true;
+        target.back().placed = false;
+        clock->SetBoard(board);
         frames(20);
     }
+    void putOnTop(const CardData& record, int stack) { putOnTop(record, stack, clock->Board()); }
 };
 
 TEST_F(ClockTableTest, TheDealGivesEachStackFourFromTheEndAndTurnsTheKingStackTop) {
@@ -144,9 +144,9 @@ TEST_F(ClockTableTest, AQuickTapPlacesNothing) {
 TEST_F(ClockTableTest, SuitIconsFollowArrivalOrderAndTheFourthSuitCompletesTheStack) {
     // Three sevens already placed: Club, Heart, Spade; the Diamond arrives fourth.
     auto& seven = clock->m_Stacks[6];
-    seven.m_SuitOrder = {Suit::Club, Suit::Heart, Suit::Spade};
-    seven.m_CorrectCardsInStack = 3;
-    putOnTop(*deck->GetCard(7, Suit::Diamond), 3);
+    clock_rules::Board board = clock->Board();
+    board.suits[6] = {static_cast<int>(Suit::Club), static_cast<int>(Suit::Heart), static_cast<int>(Suit::Spade)};
+    putOnTop(*deck->GetCard(7, Suit::Diamond), 3, board);
     clock->m_ScoreBonusTimer = 1;
     const int score = clock->m_Score;
     play(deck->GetCard(7, Suit::Diamond)->m_Card.get(), stackAt(6));
@@ -176,19 +176,22 @@ TEST_F(ClockTableTest, TheFourthKingEndsTheGameCompleteOrLost) {
         seconds(0.5f);
         frames(20);
         // A set-up board: every stack but the Kings full (stack 6 one short when lost), three Kings in.
+        clock_rules::Board board = clock->Board();
         for (int i = 0; i < 12; ++i) {
-            clock->m_Stacks[i].m_SuitOrder = {Suit::Heart, Suit::Diamond, Suit::Club, Suit::Spade};
-            if (!c.full && i == 6) clock->m_Stacks[i].m_SuitOrder.pop_back();
+            board.suits[i] = {0, 1, 2, 3};
+            if (!c.full && i == 6) board.suits[i].pop_back();
         }
-        clock->m_Stacks[12].m_SuitOrder = {Suit::Heart, Suit::Diamond, Suit::Club};
-        putOnTop(*deck->GetCard(13, Suit::Spade), 12);
+        board.suits[12] = {0, 1, 2};
         // The King stack's other cards are the three Kings placed before: face up, out of sight.
-        auto& kings = clock->m_Stacks[12].m_Cards;
-        for (std::size_t k = 0; k + 1 < kings.size(); ++k) {
-            kings[k].m_Card->ShowCardFaceUp();
-            kings[k].m_Card->SetClickable(false);
-            kings[k].m_Card->Hide(false);
+        const int king = deck->GetCardArrayId(deck->GetCard(13, Suit::Spade));
+        for (auto& s : board.stacks)
+            for (auto& card : s)
+                if (card.deckIndex == king) std::swap(card, board.stacks[12].back());
+        for (std::size_t k = 0; k + 1 < board.stacks[12].size(); ++k) {
+            board.stacks[12][k].faceUp = true;
+            board.stacks[12][k].placed = true;
         }
+        putOnTop(*deck->GetCard(13, Suit::Spade), 12, board);
         engine::Console::clearCaptured();
         play(deck->GetCard(13, Suit::Spade)->m_Card.get(), stackAt(12));
         EXPECT_TRUE(logged("[ We have all the kings, check if we have everything else ]")) << c.dialog;
@@ -229,4 +232,39 @@ TEST_F(PyramidClockTest, RedealsAreCountedByTheRedealPacing) {
     open("PyramidScreen");
     engine::sendMessage(*runtime->find("PyramidScreen"), "RedealCards");
     EXPECT_EQ(pacing->m_RedealCount, 2);
+}
+
+// A seeded game played by drags through the card dispatcher, each placement next to the same
+// placement applied by the rule functions alone on a board of their own. The bonus is held at 1
+// before each drag (as after a second of play), so both sides score at 1.
+TEST_F(ClockTableTest, ASeededGamePlayedByDragsIsTheRulesGame) {
+    std::vector<std::pair<int, int>> order;
+    for (const CardData& record : deck->m_Deck) order.emplace_back(record.m_Value, static_cast<int>(record.m_Suit));
+    clock_rules::Board rules = clock_rules::deal(order);
+    clock_rules::turnUpKingTop(rules);
+    auto expectSame = [&](int step) {
+        const clock_rules::Board& game = clock->Board();
+        for (int i = 0; i < clock_rules::kStacks; ++i) {
+            EXPECT_EQ(game.stacks[i], rules.stacks[i]) << "step " << step << " stack " << i;
+            EXPECT_EQ(game.suits[i], rules.suits[i]) << "step " << step << " stack " << i;
+        }
+        EXPECT_EQ(game.score, rules.score) << step;
+        EXPECT_EQ(game.moves, rules.moves) << step;
+        EXPECT_EQ(clock->m_Score, rules.score) << step;
+        EXPECT_EQ(clock->m_Moves, rules.moves) << step;
+    };
+    expectSame(0);
+    for (int step = 1; step <= 20 && clock_rules::endOf(rules) == clock_rules::End::Playing; ++step) {
+        CCard* card = faceUpCard();
+        ASSERT_TRUE(card) << step;
+        const int index = deck->GetCardArrayId(deck->GetCardData(card));
+        const int source = clock_rules::stackOf(rules, index);
+        const int destination = deck->GetCardData(card)->m_Value - 1;
+        clock->m_ScoreBonusTimer = 1;
+        play(card, stackAt(destination));
+        ASSERT_TRUE(clock_rules::placeCard(rules, source, destination, index, 1.0f)) << step;
+        expectSame(step);
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(rules.moves, 1);
 }

@@ -94,7 +94,9 @@ TEST_F(HighLowTest, EqualValuesAreRightForBothArrows) {
     makeTables();
     for (const char* target : {"UpArrowClicked", "DownArrowClicked"}) {
         open("HighLowScreen", "HighLow", 3);
-        deck->m_Deck[1].m_Value = deck->m_Deck[0].m_Value;
+        highlow::Board board = highLow->Board();
+        board.values[1] = board.values[0];
+        highLow->SetBoard(board);
         guess(1, target);
         EXPECT_EQ(highLow->m_CurrentNeededCardId, 3) << target;
         EXPECT_FALSE(highLow->m_GameOver) << target;
@@ -139,4 +141,37 @@ TEST_F(HighLowTest, NoFrameStepOrPressReachesTheTableState) {
     seconds(0.5f);
     EXPECT_EQ(second->m_State, CCard::_State::Back);
     EXPECT_EQ(highLow->m_CurrentNeededCardId, 2);
+}
+
+// A seeded row played through the arrows, each guess next to the same guess applied by the rule
+// functions alone: right guesses to the last card but one, then a wrong one where there is one.
+TEST_F(HighLowTest, ASeededRowPlayedByArrowsIsTheRulesGame) {
+    makeTables();
+    open("HighLowScreen", "HighLow", 6);
+    std::vector<int> values;
+    for (const auto& record : deck->m_Deck) values.push_back(record.m_Value);
+    highlow::Board rules = highlow::deal(values, 6);
+    auto expectSame = [&](int step) {
+        const highlow::Board& game = highLow->Board();
+        EXPECT_EQ(game.values, rules.values) << step;
+        EXPECT_EQ(game.rowLength, rules.rowLength) << step;
+        EXPECT_EQ(game.currentNeeded, rules.currentNeeded) << step;
+        EXPECT_EQ(game.chosen, rules.chosen) << step;
+        EXPECT_EQ(game.over, rules.over) << step;
+        EXPECT_EQ(game.complete, rules.complete) << step;
+        EXPECT_EQ(highLow->m_CurrentNeededCardId, rules.currentNeeded) << step;
+        EXPECT_EQ(highLow->m_GameOver, rules.over) << step;
+    };
+    expectSame(0);
+    for (int step = 1; !rules.over && !rules.complete && step < 20; ++step) {
+        const int c = rules.currentNeeded;
+        const char* target = c < 5 || !wrongGuess() ? rightGuess() : wrongGuess();
+        const highlow::Guess g = std::string(target) == "UpArrowClicked" ? highlow::Guess::Up : highlow::Guess::Down;
+        guess(c - 1, target);
+        ASSERT_TRUE(highlow::guess(rules, c, g));
+        highlow::judgeGuess(rules);
+        expectSame(step);
+    }
+    EXPECT_TRUE(rules.over || rules.complete);
+    EXPECT_EQ(active("Dialogs/HighLowFailed"), rules.over);
 }

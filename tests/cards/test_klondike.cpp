@@ -3,11 +3,13 @@
 
 #include "cards/card.h"
 #include "cards/deck.h"
+#include "cards/card_manager.h"
 #include "cards/klondike.h"
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
 #include "widgets/settings_controls.h"
 #include "shell/game_manager.h"
+#include "engine/random.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +44,26 @@ protected:
     void settle(int count = 40) { frames(count); }
 
     void clearBoard() {
-        for (auto& stack : klondike->m_Stacks) stack.m_Cards.clear();
-        for (auto& column : klondike->m_Columns) column.m_Cards.clear();
-        klondike->m_Dealers.m_Cards.clear();
-        klondike->m_Dealt.m_Cards.clear();
+        klondike::Board board = klondike->Board();
+        for (auto& pile : board.foundations) pile.clear();
+        for (auto& column : board.columns) column.clear();
+        board.stock.clear();
+        board.waste.clear();
+        board.wasteShown = 0;
         deck->HideAllCards();
+        klondike->SetBoard(board);
+    }
+    // The board's card for a value and suit of the current deal, face up.
+    klondike::Card card(int value, CDeckOfCards::_Symbol suit) {
+        CardData* record = deck->GetCard(value, suit);
+        EXPECT_TRUE(record);
+        return klondike::Card{value, suit, deck->GetCardArrayId(record), true};
     }
     // A face-up card on top of a column, laid at once.
     void place(int column, int value, CDeckOfCards::_Symbol suit) {
-        CardData* record = deck->GetCard(value, suit);
-        ASSERT_TRUE(record);
-        klondike->m_Columns[column].m_Cards.push_back(*record);
-        record->m_Card->ShowCardFaceUp();
-        klondike->ResetColumnsStacks();
+        klondike::Board board = klondike->Board();
+        board.columns[column].push_back(card(value, suit));
+        klondike->SetBoard(board);
         frame();
     }
 
@@ -125,16 +134,14 @@ TEST_F(KlondikeTableTest, TheLastMoveShowsTheCompletionDialogAndRedealStartsAgai
     openKlondike();
     // Every card but the King of spades on the foundations; the King on top of column 0.
     clearBoard();
+    klondike::Board board = klondike->Board();
     for (int suit = 0; suit < 4; ++suit)
         for (int value = 1; value <= 13; ++value) {
-            CardData* record = deck->GetCard(value, static_cast<CDeckOfCards::_Symbol>(suit));
-            ASSERT_TRUE(record);
-            if (suit == 3 && value == 13) klondike->m_Columns[0].m_Cards.push_back(*record);
-            else klondike->m_Stacks[suit].m_Cards.push_back(*record);
+            const klondike::Card c = card(value, static_cast<CDeckOfCards::_Symbol>(suit));
+            if (suit == 3 && value == 13) board.columns[0].push_back(c);
+            else board.foundations[suit].push_back(c);
         }
-    klondike->m_Columns[0].m_Cards.back().m_Card->ShowCardFaceUp();
-    klondike->ResetTopStacks();
-    klondike->ResetColumnsStacks();
+    klondike->SetBoard(board);
     frame();
 
     tap("Shell/Klondike/Column0", -20);
@@ -199,6 +206,89 @@ TEST_F(KlondikeTableTest, TheSettingsDialogSwitchesToDrawingOneAndHoldsTheClock)
     tap("Shell/Klondike/Stock");
     EXPECT_EQ(klondike->m_Dealt.m_Cards.size(), 1u);
     EXPECT_GT(klondike->m_GameTime, stood);
+}
+
+}  // namespace
+
+namespace {
+
+using klondike::MoveKind;
+
+// Piles, counts and the waste views shown, card by card.
+void expectSameBoard(const klondike::Board& game, const klondike::Board& rules, int tap) {
+    auto same = [](const klondike::Pile& a, const klondike::Pile& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k].value != b[k].value || a[k].suit != b[k].suit || a[k].deckIndex != b[k].deckIndex ||
+                a[k].faceUp != b[k].faceUp)
+                return false;
+        return true;
+    };
+    for (int j = 0; j < klondike::kFoundationCount; ++j) EXPECT_TRUE(same(game.foundations[j], rules.foundations[j])) << "tap " << tap << " foundation " << j;
+    for (int i = 0; i < klondike::kMaxColumns; ++i) EXPECT_TRUE(same(game.columns[i], rules.columns[i])) << "tap " << tap << " column " << i;
+    EXPECT_TRUE(same(game.stock, rules.stock)) << "tap " << tap;
+    EXPECT_TRUE(same(game.waste, rules.waste)) << "tap " << tap;
+    EXPECT_EQ(game.wasteShown, rules.wasteShown) << "tap " << tap;
+    EXPECT_EQ(game.columnCount, rules.columnCount) << "tap " << tap;
+    EXPECT_EQ(game.score, rules.score) << "tap " << tap;
+    EXPECT_EQ(game.moves, rules.moves) << "tap " << tap;
+}
+
+// A seeded game played through the click areas, tap by tap, next to the same taps decided and
+// applied by the rule functions alone on a board of their own. The multiplier falls with the
+// clock: before a waste-to-column tap it is let fall back to 1, so both sides score at 1.
+TEST_F(KlondikeTableTest, ASeededGamePlayedByTapsIsTheRulesGame) {
+    engine::Random::shared().seed(77031);
+    openKlondike();
+    std::vector<std::pair<int, klondike::Suit>> order;
+    for (const CardData& record : deck->m_Deck) order.emplace_back(record.m_Value, record.m_Suit);
+    klondike::Board rules = klondike::deal(order, 7);
+    expectSameBoard(klondike->Board(), rules, 0);
+
+    int moves = 0;
+    int draws = 0;
+    for (int t = 1; t <= 70; ++t) {
+        klondike::Move move;
+        std::string area;
+        for (int c = 0; c < rules.columnCount && move.kind == MoveKind::None; ++c) {
+            move = klondike::decideColumnTap(rules, c);
+            // A King alone at the bottom of its column would only move to another empty one.
+            if (move.kind == MoveKind::ColumnToColumn && move.position == 0 && rules.columns[c][0].value == 13)
+                move = {};
+            if (move.kind != MoveKind::None) area = "Shell/Klondike/Column" + std::to_string(c);
+        }
+        if (move.kind == MoveKind::None) {
+            move = klondike::decideWasteTap(rules);
+            if (move.kind != MoveKind::None) area = "Shell/Klondike/WasteHit";
+        }
+        if (move.kind == MoveKind::None) {
+            tap("Shell/Klondike/Stock");
+            if (rules.stock.empty()) {
+                klondike::recycle(rules);
+            } else {
+                klondike::draw(rules, klondike::drawCount(prefs->getString("cardsToDeal", "")));
+                ++draws;
+            }
+        } else {
+            for (int f = 0; f < 400 && klondike->m_ScoreMultiplier > 1; ++f) frame();
+            float multiplier = 1;
+            tap(area, area.find("Column") != std::string::npos ? -20 : 0);
+            klondike::apply(rules, move, multiplier);
+            ++rules.moves;
+            settle();
+            klondike::turnUpTops(rules);
+            ++moves;
+        }
+        ASSERT_FALSE(klondike->m_IsAnimating) << "tap " << t;
+        expectSameBoard(klondike->Board(), rules, t);
+        EXPECT_EQ(klondike->m_Score, rules.score);
+        EXPECT_EQ(klondike->m_Moves, rules.moves);
+        EXPECT_EQ(klondike->m_ScoreValueLabel->DefaultText(), cards::scoreLabel(rules.score));
+        EXPECT_EQ(klondike->m_Gameover, klondike::isWon(rules));
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(moves, 5) << "the seed should give a game with moves";
+    EXPECT_GT(draws, 0);
 }
 
 }  // namespace

@@ -153,3 +153,51 @@ TEST_F(TablesTest, MemoryClockStandsWhilePaused) {
     seconds(0.5f);
     EXPECT_GT(memory->m_GameTime, time);
 }
+
+// A seeded game played through the card dispatcher, each pick next to the same pick applied by the
+// rule functions alone: a wrong pick, then every target found. The targets are the rules' own
+// draws from the same generator state, so the rules board must name the same card as the table.
+TEST_F(TablesTest, ASeededMemoryGamePlayedByPicksIsTheRulesGame) {
+    makeTables();
+    open("MemoryScreen", "Memory", 2);
+    std::vector<memory::CardKey> keys;
+    for (const auto& record : grid->m_Cards) keys.push_back({record.m_Value, record.m_Suit});
+    memory::Board rules = memory::deal(keys);
+    auto expectSame = [&](int step) {
+        const memory::Board& game = memory->Board();
+        EXPECT_EQ(game.cards, rules.cards) << step;
+        EXPECT_EQ(game.faceUp, rules.faceUp) << step;
+        EXPECT_EQ(game.target, rules.target) << step;
+        EXPECT_EQ(game.moves, rules.moves) << step;
+        EXPECT_EQ(game.started, rules.started) << step;
+        EXPECT_EQ(game.complete, rules.complete) << step;
+        EXPECT_EQ(memory->m_Moves, rules.moves) << step;
+    };
+    expectSame(0);
+    engine::sendMessage(*runtime->find("MemoryScreen"), "Flip");
+    memory::flip(rules);
+    seconds(1.2f);
+    ASSERT_GE(memory->Board().target, 0);
+    rules.target = memory->Board().target;  // drawn by the table from the shared generator
+    expectSame(1);
+
+    auto press = [&](int index) {
+        pressCard(grid->m_Cards[static_cast<std::size_t>(index)].m_Card.get());
+        fingerUp();
+        memory::pick(rules, index);
+    };
+    press((rules.target + 1) % 4);  // wrong
+    expectSame(2);
+    seconds(2.3f);
+    for (int step = 3; !rules.complete && step < 12; ++step) {
+        press(rules.target);
+        expectSame(step);
+        seconds(2.0f);
+        if (memory->Board().complete) rules.complete = true;
+        else rules.target = memory->Board().target;
+        expectSame(step);
+    }
+    EXPECT_TRUE(rules.complete);
+    EXPECT_EQ(rules.moves, 5);
+    EXPECT_TRUE(active("Dialogs/MemoryDone"));
+}

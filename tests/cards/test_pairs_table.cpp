@@ -95,8 +95,13 @@ TEST_F(PairsTest, AMismatchTurnsBothBackAfterASecond) {
 TEST_F(PairsTest, AMismatchOfTheSameValueInOtherSuitsTurnsBack) {
     makeTables();
     open("PairsScreen", "Pairs", 2);
-    pairsTable->m_FirstCardSelection = {9, CDeckOfCards::_Symbol::Heart, grid->m_Cards[0].m_Card};
-    pairsTable->m_SecondCardSelection = {9, CDeckOfCards::_Symbol::Club, grid->m_Cards[1].m_Card};
+    pairs::Board board = pairsTable->Board();
+    board.cards[0] = {9, CDeckOfCards::_Symbol::Heart};
+    board.cards[1] = {9, CDeckOfCards::_Symbol::Club};
+    board.first = 0;
+    board.second = 1;
+    board.faceUp[0] = board.faceUp[1] = true;
+    pairsTable->SetBoard(board);
     pairsTable->CheckAfterSelection();
     EXPECT_EQ(pairsTable->m_Moves, 1);
     EXPECT_EQ(pairsTable->m_Score, 0);
@@ -152,13 +157,67 @@ TEST_F(PairsTest, AMatchAtAKnownBonusScoresByTheFormula) {
     open("PairsScreen", "Pairs", 2);
     const CardData a = grid->m_Cards[0];
     CardData b;
+    pairs::Board board = pairsTable->Board();
+    board.first = 0;
     for (std::size_t k = 1; k < grid->m_Cards.size(); ++k)
-        if (sameCard(grid->m_Cards[k], a)) b = grid->m_Cards[k];
+        if (sameCard(grid->m_Cards[k], a)) {
+            b = grid->m_Cards[k];
+            board.second = static_cast<int>(k);
+        }
     ASSERT_TRUE(b.m_Card);
-    pairsTable->m_FirstCardSelection = a;
-    pairsTable->m_SecondCardSelection = b;
+    board.faceUp[0] = board.faceUp[static_cast<std::size_t>(board.second)] = true;
+    pairsTable->SetBoard(board);
     pairsTable->m_ScoreMultiplier = 0.4f;
     pairsTable->CheckAfterSelection();
     EXPECT_EQ(pairsTable->m_Score, 2 * a.m_Value + 100);
     EXPECT_FLOAT_EQ(pairsTable->m_ScoreMultiplier, 2.5f);
+}
+
+// A seeded game played through the card dispatcher, every pick next to the same pick applied by the
+// rule functions alone on a board of their own: first mismatches, then the pairs. The bonus falls
+// to nothing between judgements, so the rules judge at a bonus of 0 too.
+TEST_F(PairsTest, ASeededGamePlayedByPicksIsTheRulesGame) {
+    makeTables();
+    open("PairsScreen", "Pairs", 4);
+    ASSERT_EQ(grid->m_Cards.size(), 8u);
+    std::vector<pairs::CardKey> keys;
+    for (const auto& record : grid->m_Cards) keys.push_back({record.m_Value, record.m_Suit});
+    pairs::Board rules = pairs::deal(keys, 4);
+    auto expectSame = [&](int step) {
+        const pairs::Board& game = pairsTable->Board();
+        EXPECT_EQ(game.cards, rules.cards) << step;
+        EXPECT_EQ(game.faceUp, rules.faceUp) << step;
+        EXPECT_EQ(game.first, rules.first) << step;
+        EXPECT_EQ(game.second, rules.second) << step;
+        EXPECT_EQ(game.found, rules.found) << step;
+        EXPECT_EQ(game.score, rules.score) << step;
+        EXPECT_EQ(game.moves, rules.moves) << step;
+        EXPECT_EQ(pairsTable->m_Score, rules.score) << step;
+        EXPECT_EQ(pairsTable->m_Moves, rules.moves) << step;
+        EXPECT_EQ(pairsTable->m_CompletedPairCount, rules.found) << step;
+    };
+    expectSame(0);
+    // Grid indices: a mismatch for every card first, then each card with its partner.
+    std::vector<std::pair<int, int>> picks;
+    for (int i = 0; i + 1 < 8; i += 2)
+        if (!pairs::isMatch(rules.cards[i], rules.cards[i + 1])) picks.emplace_back(i, i + 1);
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j)
+            if (pairs::isMatch(rules.cards[i], rules.cards[j])) picks.emplace_back(i, j);
+    ASSERT_EQ(static_cast<int>(picks.size()) >= 4, true);
+    int step = 0;
+    for (const auto& [a, b] : picks) {
+        for (int index : {a, b}) {
+            pick(grid->m_Cards[static_cast<std::size_t>(index)].m_Card.get());
+            pairs::pick(rules, index);
+            expectSame(++step);
+        }
+        seconds(1.0f);  // the judgement a second after the second pick
+        float bonus = 0;
+        pairs::judgePicks(rules, bonus);
+        expectSame(++step);
+        seconds(3.0f);  // the bonus of a match runs out
+    }
+    EXPECT_EQ(rules.found, 4);
+    EXPECT_TRUE(active("Dialogs/PairsDone"));
 }

@@ -26,26 +26,26 @@ protected:
 
     // Brings the first pile record of this value to the top and lays the pile again.
     CardData pileTopOfValue(int value) {
-        auto it = std::find_if(pyramid->m_Pile.begin(), pyramid->m_Pile.end(),
-                               [&](const CardData& r) { return r.m_Value == value; });
-        CardData record;
-        if (it != pyramid->m_Pile.end()) {
-            record = *it;
-            pyramid->m_Pile.erase(it);
+        pyramid::Board board = pyramid->Board();
+        auto it = std::find_if(board.pile.begin(), board.pile.end(), [&](const pyramid::Card& c) { return c.value == value; });
+        pyramid::Card card;
+        if (it != board.pile.end()) {
+            card = *it;
+            board.pile.erase(it);
         } else {
             // The deal left none in the pile: take one off the pyramid.
-            for (auto& stack : pyramid->m_Stacks)
-                if (stack.m_CardData.m_Value == value && !pyramid::contains(pyramid->m_Pairs, stack.m_CardData)) {
-                    record = stack.m_CardData;
-                    stack.m_CardData = {};
+            for (auto& position : board.positions)
+                if (position.value == value && !pyramid::contains(board.pairs, position)) {
+                    card = position;
+                    position = {};
                     break;
                 }
-            EXPECT_NE(record.m_Value, 0) << value;
+            EXPECT_NE(card.value, 0) << value;
         }
-        pyramid->m_Pile.insert(pyramid->m_Pile.begin(), record);
-        pyramid->ResetPileStack();
+        board.pile.insert(board.pile.begin(), card);
+        pyramid->SetBoard(board);
         frames(3);
-        return record;
+        return card.value ? deck->m_Deck[static_cast<std::size_t>(card.deckIndex)] : CardData{};
     }
     // A bottom-row pyramid card (free at the deal) whose partner is in the pile.
     int freeCardWithPartnerInPile() {
@@ -242,13 +242,15 @@ TEST_F(PyramidTableTest, ATapRemovesAFreeKingOnlyAndTheClearedApexCompletesTheGa
     CardData* king = deck->GetCard(13, CDeckOfCards::_Symbol::Spade);
     ASSERT_TRUE(king);
     const CardData kingRecord = *king;
-    for (auto& stack : pyramid->m_Stacks) {
-        if (stack.m_CardData == kingRecord) stack.m_CardData = {};
-    }
-    pyramid->m_Pile.clear();
-    pyramid->m_Dealt.clear();
+    const pyramid::Card kingCard{13, static_cast<int>(CDeckOfCards::_Symbol::Spade), deck->GetCardArrayId(kingRecord)};
+    pyramid::Board board = pyramid->Board();
+    for (auto& position : board.positions)
+        if (position == kingCard) position = {};
+    board.pile.clear();
+    board.dealt.clear();
     deck->HideAllCards();
-    pyramid->m_Stacks[0].m_CardData = kingRecord;
+    board.positions[0] = kingCard;
+    pyramid->SetBoard(board);
     CCard* view = kingRecord.m_Card.get();
     const engine::Vec3 apex = at("PyramidScreen/Position0");
     view->ResetCardPositions({apex.x, apex.y, apex.z - 0.5f}, 0);
@@ -329,4 +331,47 @@ TEST_F(PyramidTableTest, ADragStartsOnlyOverTheHeapThatWasPressed) {
     EXPECT_EQ(manager->m_CardBeenDragged.get(), pyramid->m_Pile.front().m_Card.get());
     EXPECT_EQ(pyramid->m_DragFromPile, CPyramidSolitaire::_DragFromPile::Dealer);
     release();
+}
+
+// A seeded game played through the heaps' click areas and drags, each step next to the same step
+// applied by the rule functions alone on a board of their own: the heap tops pair when they add up
+// to 13, otherwise the pile is released (a draw, a King leaving or the dealt heap taken back). The
+// multiplier is held at 1 before each step (as after seconds of play), so both sides score at 1.
+TEST_F(PyramidTableTest, ASeededGamePlayedByReleasesAndDragsIsTheRulesGame) {
+    std::vector<std::pair<int, int>> order;
+    for (const CardData& record : deck->m_Deck) order.emplace_back(record.m_Value, static_cast<int>(record.m_Suit));
+    pyramid::Board rules = pyramid::deal(order, 28);
+    auto expectSame = [&](int step) {
+        const pyramid::Board& game = pyramid->Board();
+        EXPECT_EQ(game.positions, rules.positions) << step;
+        EXPECT_EQ(game.pile, rules.pile) << step;
+        EXPECT_EQ(game.dealt, rules.dealt) << step;
+        EXPECT_EQ(game.pairs, rules.pairs) << step;
+        EXPECT_EQ(game.score, rules.score) << step;
+        EXPECT_EQ(game.moves, rules.moves) << step;
+        EXPECT_EQ(pyramid->m_Score, rules.score) << step;
+        EXPECT_EQ(pyramid->m_Moves, rules.moves) << step;
+    };
+    expectSame(0);
+    int pairsMade = 0;
+    for (int step = 1; step <= 40; ++step) {
+        pyramid->m_ScoreMultiplier = 1;
+        float multiplier = 1;
+        const bool tops = !rules.pile.empty() && !rules.dealt.empty();
+        if (tops && pyramid::addsUp(rules.pile.front().value, rules.dealt.front().value)) {
+            drag(pileAt(), dealtAt());
+            release();
+            const pyramid::Card target = rules.dealt.front();
+            ASSERT_TRUE(pyramid::pairWith(rules, pyramid::Source::Dealer, target, multiplier)) << step;
+            ++rules.moves;  // the release on the dealt heap
+            ++pairsMade;
+        } else {
+            engine::sendMessage(*runtime->find("PyramidScreen"), "PileReleased");
+            pyramid::release(rules, true, 0, multiplier);
+        }
+        seconds(0.6f);
+        expectSame(step);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(rules.moves, 20);
 }

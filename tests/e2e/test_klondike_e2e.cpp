@@ -234,21 +234,22 @@ TEST_F(KlondikeScreensTest, TitleDealsAndTheCompletionDialog) {
     EXPECT_GT(lastFace[0] + lastFace[1] + lastFace[2], 300);
 
     // One move left: everything on the foundations but the King of spades.
-    for (auto& stack : klondike->m_Stacks) stack.m_Cards.clear();
-    for (auto& column : klondike->m_Columns) column.m_Cards.clear();
-    klondike->m_Dealers.m_Cards.clear();
-    klondike->m_Dealt.m_Cards.clear();
+    klondike::Board board = klondike->Board();
+    for (auto& pile : board.foundations) pile.clear();
+    for (auto& column : board.columns) column.clear();
+    board.stock.clear();
+    board.waste.clear();
+    board.wasteShown = 0;
     CDeckOfCards* deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
     deck->HideAllCards();
     for (int suit = 0; suit < 4; ++suit)
         for (int value = 1; value <= 13; ++value) {
-            auto* record = deck->GetCard(value, static_cast<CDeckOfCards::_Symbol>(suit));
-            if (suit == 3 && value == 13) klondike->m_Columns[0].m_Cards.push_back(*record);
-            else klondike->m_Stacks[suit].m_Cards.push_back(*record);
+            const auto s = static_cast<CDeckOfCards::_Symbol>(suit);
+            const klondike::Card card{value, s, deck->GetCardArrayId(deck->GetCard(value, s)), true};
+            if (suit == 3 && value == 13) board.columns[0].push_back(card);
+            else board.foundations[suit].push_back(card);
         }
-    klondike->m_Columns[0].m_Cards.back().m_Card->ShowCardFaceUp();
-    klondike->ResetTopStacks();
-    klondike->ResetColumnsStacks();
+    klondike->SetBoard(board);
     frame();
     tap("Shell/Klondike/Column0", -20);
     frames(40);

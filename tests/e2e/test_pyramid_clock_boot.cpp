@@ -97,9 +97,11 @@ protected:
         EXPECT_NE(it, pyramid->m_Pile.end()) << value;
         if (it == pyramid->m_Pile.end()) return {};
         const CardData record = *it;
-        pyramid->m_Pile.erase(it);
-        pyramid->m_Pile.insert(pyramid->m_Pile.begin(), record);
-        pyramid->ResetPileStack();
+        pyramid::Board board = pyramid->Board();
+        const pyramid::Card card{record.m_Value, static_cast<int>(record.m_Suit), deck->GetCardArrayId(record)};
+        pyramid::removeRecord(board.pile, card);
+        board.pile.insert(board.pile.begin(), card);
+        pyramid->SetBoard(board);
         frames(3);
         return record;
     }
@@ -108,18 +110,20 @@ protected:
         deck->HideAllCards();
         const CardData apex = *deck->GetCard(6, Suit::Heart);
         const CardData partner = *deck->GetCard(7, Suit::Club);
-        for (auto& stack : pyramid->m_Stacks) stack.m_CardData = {};
-        pyramid->m_Stacks[0].m_CardData = apex;
-        pyramid->m_Pile = {partner};
-        pyramid->m_Dealt.clear();
-        pyramid->m_Pairs.clear();
+        auto cardOf = [&](const CardData& r) {
+            return pyramid::Card{r.m_Value, static_cast<int>(r.m_Suit), deck->GetCardArrayId(r)};
+        };
+        pyramid::Board board = pyramid->Board();
+        for (auto& position : board.positions) position = {};
+        board.positions[0] = cardOf(apex);
+        board.pile = {cardOf(partner)};
+        board.dealt.clear();
+        board.pairs.clear();
         const engine::Vec3 place = positionOf("Shell/Pyramid/Position0");
         apex.m_Card->ResetCardPositions({place.x, place.y, place.z - 0.5f}, 0);
         apex.m_Card->ShowCardFaceUp();
         apex.m_Card->Show();
-        pyramid->ResetPileStack();
-        pyramid->ResetDealtStack();
-        pyramid->ResetPairsStack();
+        pyramid->SetBoard(board);
         frames(10);
     }
     void pairTheLastTwo() {
@@ -266,25 +270,21 @@ protected:
     // Every stack but the Kings' full (stack 6 one short when `full` is false), three Kings in, and
     // the fourth King face up on the King stack.
     void lastKing(bool full) {
+        clock_rules::Board board = clock->Board();
         for (int i = 0; i < 12; ++i) {
-            clock->m_Stacks[i].m_SuitOrder = {Suit::Heart, Suit::Diamond, Suit::Club, Suit::Spade};
-            if (!full && i == 6) clock->m_Stacks[i].m_SuitOrder.pop_back();
+            board.suits[i] = {0, 1, 2, 3};
+            if (!full && i == 6) board.suits[i].pop_back();
         }
-        clock->m_Stacks[12].m_SuitOrder = {Suit::Heart, Suit::Diamond, Suit::Club};
-        const CardData king = *deck->GetCard(13, Suit::Spade);
-        auto& kings = clock->m_Stacks[12].m_Cards;
-        for (auto& s : clock->m_Stacks)
-            for (auto& r : s.m_Cards)
-                if (r == king) std::swap(r, kings.back());
-        for (auto& s : clock->m_Stacks)
-            for (auto& r : s.m_Cards) r.m_Card->ShowCardBackUp();
-        for (int i = 0; i < 13; ++i) {
-            const engine::Vec3 p = stackAt(i);
-            auto& cards = clock->m_Stacks[i].m_Cards;
-            for (std::size_t k = 0; k < cards.size(); ++k)
-                cards[k].m_Card->ResetCardPositions({p.x, p.y, p.z - static_cast<float>(k + 1)}, 0);
-        }
-        kings.back().m_Card->ShowCardFaceUp();
+        board.suits[12] = {0, 1, 2};
+        const int king = deck->GetCardArrayId(deck->GetCard(13, Suit::Spade));
+        auto& kings = board.stacks[12];
+        for (auto& s : board.stacks)
+            for (auto& c : s)
+                if (c.deckIndex == king) std::swap(c, kings.back());
+        for (auto& s : board.stacks)
+            for (auto& c : s) c.faceUp = false;
+        kings.back().faceUp = true;
+        clock->SetBoard(board);
         frames(20);
     }
 };

@@ -43,6 +43,7 @@ protected:
         engine::DataFolder::setRoot(folder_ / "data");
         makeGame();
         logEverything();
+        frame(0);  // the root starts: log lines pass from here on
     }
     void TearDown() override {
         engine::DataFolder::setRoot(previous_);

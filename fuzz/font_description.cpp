@@ -6,12 +6,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzzText(data, size);
     CBaseFontLibraryData library;
+    int count = 0;
     try {
         library.LoadXmlDataFile(text);
+        count = library.FontCount();
     } catch (const FontLoadError&) {
         return 0;
     }
-    const int count = library.FontCount();
     for (int id = 0; id < count && id < 8; ++id) {
         CBaseFontLibraryData font;
         try {

@@ -1,5 +1,6 @@
-// Parse speed of the game's own XML reader, in MB/s: the game-services data file as shipped, and
-// 1 MiB of generated text shaped like it (nested items with attributes, entities, text).
+// Parse speed of the game's own XML reader, in MB/s (the counter "MB", per second): the
+// game-services data file as shipped, and 1 MiB of generated text shaped like it (nested items
+// with attributes, entities, text).
 #include "engine/resources.h"
 #include "scores/game_services_data.h"
 #include "scores/xml_parser.h"
@@ -38,7 +39,7 @@ void run(benchmark::State& state, const std::string& text) {
         benchmark::DoNotOptimize(parser.Parse());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -52,7 +53,7 @@ BENCHMARK(BM_Parse1MiB)->Unit(benchmark::kMillisecond);
 void BM_ImportDataFile(benchmark::State& state) {
     const std::string text = dataFile();
     for (auto _ : state) benchmark::DoNotOptimize(GameServices::CDataFile::Read(text));
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ImportDataFile);

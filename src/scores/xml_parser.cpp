@@ -26,6 +26,14 @@ std::size_t spaceBefore(std::string_view s, std::size_t end) {
     return 0;
 }
 
+// The characters Parse gives a meaning to; every other one is appended to the buffer.
+bool isSpecial(char c) {
+    switch (c) {
+    case ' ': case '"': case '=': case '&': case ';': case '<': case '>': return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 XmlElement::~XmlElement() {
@@ -219,7 +227,14 @@ XmlElement* XmlParser::Parse() {
             token = Token::Text;
             break;
         }
-        default: buffer += c; break;
+        default: {
+            // Ordinary characters go to the buffer in one run.
+            std::size_t end = i + 1;
+            while (end < size && !isSpecial(text[end])) ++end;
+            buffer.append(text, i, end - i);
+            i = end - 1;
+            break;
+        }
         }
     }
     return rootElement.get();

@@ -40,8 +40,8 @@ Vec3 readVec3(const Json& j, const char* what, const std::function<void(const st
 std::unique_ptr<SceneObject> SceneReader::readObject(const Json& j, SceneObject* parent) {
     std::string parentPath = parent ? parent->path() + "/" : "";
     if (!j.is_object()) fail(parentPath + "?", "", "expected an object");
-    std::string name = j.value("name", std::string());
     if (!j.contains("name") || !j["name"].is_string()) fail(parentPath + "?", "", "every object needs a \"name\" text");
+    std::string name = j["name"].get<std::string>();
     std::string path = parentPath + name;
     auto failHere = [&](const std::string& what) { fail(path, "", what); };
 
@@ -59,7 +59,10 @@ std::unique_ptr<SceneObject> SceneReader::readObject(const Json& j, SceneObject*
         if (!j["active"].is_boolean()) failHere("field active: expected true or false");
         obj->activeSelf_ = j["active"].get<bool>();
     }
-    if (j.contains("keep")) obj->keepAcrossLoads_ = j["keep"].get<bool>();
+    if (j.contains("keep")) {
+        if (!j["keep"].is_boolean()) failHere("field keep: expected true or false");
+        obj->keepAcrossLoads_ = j["keep"].get<bool>();
+    }
     if (j.contains("layer")) {
         if (!j["layer"].is_number_integer()) failHere("field layer: expected a whole number");
         obj->layer_ = j["layer"].get<int>();
@@ -69,6 +72,8 @@ std::unique_ptr<SceneObject> SceneReader::readObject(const Json& j, SceneObject*
     if (j.contains("quaternion")) {
         const Json& q = j["quaternion"];
         if (!q.is_array() || q.size() != 4) failHere("field quaternion: expected [x, y, z, w]");
+        for (const auto& e : q)
+            if (!e.is_number()) failHere("field quaternion: expected numbers");
         obj->transform_.setLocalRotation({q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()});
     }
     if (j.contains("scale")) obj->transform_.setLocalScale(readVec3(j["scale"], "scale", failHere));

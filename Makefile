@@ -1,8 +1,9 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
 # `make run` plays the release build: optimised (-O2), its debug information in cardgames.debug.
-.PHONY: deps build run test test-release test-asan test-tsan bench bench-peers clean
+.PHONY: deps build run test test-release test-asan test-tsan bench bench-peers fuzz clean
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
 deps:
 	@scripts/install-deps
@@ -36,6 +37,12 @@ bench: build
 # The game beside two desktop card games under a private X server (see bench/compare_peers.sh).
 bench-peers: build
 	bench/compare_peers.sh build/release/cardgames
+
+# Every libFuzzer target (fuzz/) for FUZZ_SECONDS each; not part of `make test`.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 clean:
 	rm -rf build

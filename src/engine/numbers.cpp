@@ -88,5 +88,6 @@ std::string formatNumber(int value) { return std::to_string(value); }
 bool parseFloat(std::string_view text, float& out) { return parseNumber(text, out); }
 bool parseDouble(std::string_view text, double& out) { return parseNumber(text, out); }
 bool parseInt(std::string_view text, int& out) { return parseNumber(text, out); }
+bool parseInt64(std::string_view text, long long& out) { return parseNumber(text, out); }
 
 }  // namespace engine

@@ -18,5 +18,6 @@ std::string formatNumber(int value);
 bool parseFloat(std::string_view text, float& out);
 bool parseDouble(std::string_view text, double& out);
 bool parseInt(std::string_view text, int& out);
+bool parseInt64(std::string_view text, long long& out);
 
 }  // namespace engine

@@ -170,7 +170,12 @@ Scene& Runtime::loadSceneFromJson(const Json& document, std::string fileLabel, s
 std::unique_ptr<Scene> Runtime::stageSceneFromJson(const Json& document, const std::string& fileLabel, std::string sceneName) {
     // Build everything before touching the live world, so a broken file changes nothing.
     auto staged = std::make_unique<Scene>(std::move(sceneName));
-    readScene(document, fileLabel, *staged);
+    try {
+        readScene(document, fileLabel, *staged);
+    } catch (const Json::exception& e) {
+        // A value of the wrong JSON type that no check above caught still names the file.
+        throw SceneError(fileLabel + ": " + e.what());
+    }
     return staged;
 }
 

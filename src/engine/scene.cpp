@@ -92,8 +92,8 @@ std::unique_ptr<SceneObject> SceneReader::readObjectAt(const Json& j, SceneObjec
     if (depth >= kMaxObjectDepth)
         fail(parentPath + "?", "", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!j.is_object()) fail(parentPath + "?", "", "expected an object");
-    std::string name = j.value("name", std::string());
     if (!j.contains("name") || !j["name"].is_string()) fail(parentPath + "?", "", "every object needs a \"name\" text");
+    std::string name = j["name"].get<std::string>();
     std::string path = parentPath + name;
     auto failHere = [&](const std::string& what) { fail(path, "", what); };
 

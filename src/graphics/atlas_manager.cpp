@@ -262,6 +262,9 @@ void CAtlasManager::Load(AtlasData& description) {
             static_cast<std::size_t>(i) < sheets.size() ? sheets[static_cast<std::size_t>(i)] : pugi::xml_node();
         LoadTextureSheet(node, description.m_BaseFolder, *sheet);
         LoadImages(node, sheet, description);
+        // Every later sheet is missing too: one empty sheet reports the shortfall, and a count in
+        // the millions cannot make a material for each.
+        if (!node) break;
     }
 }
 

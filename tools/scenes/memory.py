@@ -1,7 +1,7 @@
 # The Memory table: the grid of face-down cards (laid out by the card manager's grid in the card
 # area), the card to find, the flip button, the grid-size slider, moves and time in the top band,
 # and its completion dialog.
-from boot_kit import CARD_SCALE, SLIDER_X, SLIDER_Y, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, \
+from boot_kit import CARD_SCALE, SLIDER_X, TIME_X, SLIDER_Y, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, \
     slider, value_labels
 from scene_kit import act, button, call, lists, node, ref
 
@@ -9,7 +9,7 @@ PATH = "Shell/Memory"
 DIALOG = "Shell/MemoryCompletedDialog"
 M = PATH
 
-CAPTIONS = [("Moves", "Moves", -140, "0000"), ("Time", "Time", 140, "0m 00s")]
+CAPTIONS = [("Moves", "Moves", -140, "0000"), ("Time", "Time", TIME_X, "0m 00s")]
 FLIP_Y = -730  # the flip button, and the card to find shown in its place once it is pressed
 GRID_SIZE = (4, (2, 5))  # the slider's default and bounds
 

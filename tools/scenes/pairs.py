@@ -1,6 +1,6 @@
 # The Pairs table: rows of face-down cards in the card area, a slider for the number of pairs,
 # score, moves and time in the top band, and its completion dialog (the Memory one's kind).
-from boot_kit import SLIDER_X, caption_graphics, captions, slider, table_fade, value_labels
+from boot_kit import MOVES_X, SCORE_X, SLIDER_X, TIME_X, caption_graphics, captions, slider, table_fade, value_labels
 from memory import completed_dialog
 from scene_kit import call, node, ref
 
@@ -8,7 +8,7 @@ PATH = "Shell/Pairs"
 DIALOG = "Shell/PairsCompletedDialog"
 P = PATH
 
-CAPTIONS = [("Score", "Score", -330, "00000"), ("Moves", "Moves", -60, "00000"), ("Time", "Time", 210, "0m 00s")]
+CAPTIONS = [("Score", "Score", SCORE_X, "00000"), ("Moves", "Moves", MOVES_X, "00000"), ("Time", "Time", TIME_X, "0m 00s")]
 SLIDER_Y = -900
 PAIRS = (6, (1, 13))  # the slider's default and bounds
 # For each number of pairs, the cards in each row.

@@ -12,6 +12,8 @@ INK = (0.15, 0.2, 0.25)     # text on a dialog's panel
 # the top edge of the view instead of staying at their designed height.
 CAPTION_Y = 905
 VALUE_Y = 852
+# Where the top band's score, moves and time sit; the time stays clear of the HUD's gear at its right.
+SCORE_X, MOVES_X, TIME_X = -380, -130, 140
 
 
 def pin_to_top(pos):
@@ -102,20 +104,21 @@ def table_fade(screen, graphics):
     return fade(graphics=graphics, on_fade_out=[act(screen, "Disable"), act("Title", "Enable")])
 
 
+SLIDER_X = 80  # the track's centre; the caption sits left of it, the value right
 SLIDER_Y = -860
 
 
-def slider(path, pref, value, bounds, caption, on_change, pos, track_x=0, caption_x=-410, value_x=385,
-           knob_follows=False):
-    """A persisted slider: track, knob, caption and value. Its presses come through the track (or
-    the slider object itself, for the lists that name it)."""
-    knob = {"anchor": "_3DSpace", "offset": [0, 0, -1]} if knob_follows else {}
+def slider(path, pref, value, bounds, caption, on_change, pos, caption_x=-410, value_x=385):
+    """A persisted slider: track, knob, caption and value, the track centred on the slider. Its
+    presses come through the slider object, which the table's click list names; the knob is placed
+    along the track from the value, so the track stays at the slider's centre."""
+    knob = {"anchor": "_3DSpace", "offset": [0, 0, -1]}
     return node(path.split("/")[-1], [{
         "type": "CSlider", "m_PlayerPrefVar": pref, "m_ActualValue": value, "m_MinMaxValues": list(bounds),
         "m_SliderBar": ref(path + "/Track", "CSprite"), "m_SliderDisc": ref(path + "/Knob", "CSprite"),
         "m_Label": ref(path + "/Value", "CBaseBitmapFont"), "m_OnValueChangeMessages": on_change}], [
-        node("Track", [sprite("widgets/slider_track.png", size=[560, 28])], pos=[track_x, 0, 0]),
-        node("Knob", [sprite("widgets/slider_knob.png", size=[84, 84], **knob)], pos=[track_x, 0, -1]),
+        node("Track", [sprite("widgets/slider_track.png", size=[560, 28])]),
+        node("Knob", [sprite("widgets/slider_knob.png", size=[84, 84], **knob)], pos=[0, 0, -1]),
         node("Caption", [text(caption, "Sans_32_Regular", CAPTION)], pos=[caption_x, 2, -1]),
         node("Value", [text(str(value), "Sans_48_Bold")], pos=[value_x, 2, -1]),
     ], pos=pos)

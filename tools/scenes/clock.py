@@ -3,7 +3,7 @@
 # completion and game-over dialogs.
 import math
 
-from boot_kit import CARD_SCALE, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, value_labels
+from boot_kit import CARD_SCALE, MOVES_X, SCORE_X, TIME_X, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, value_labels
 from scene_kit import call, fade, node, ref, sprite, text, act
 
 PATH = "Shell/Clock"
@@ -11,7 +11,7 @@ COMPLETED = "Shell/ClockCompletedDialog"
 GAME_OVER = "Shell/ClockGameOverDialog"
 C = PATH
 
-CAPTIONS = [("Score", "Score", -380, "00000"), ("Moves", "Moves", -130, "0000"), ("Time", "Time", 140, "0m 00s")]
+CAPTIONS = [("Score", "Score", SCORE_X, "00000"), ("Moves", "Moves", MOVES_X, "0000"), ("Time", "Time", TIME_X, "0m 00s")]
 # Twelve stacks around a dial centred at (0, 100), Ace at one o'clock to Queen at twelve, each card's
 # long side pointing at the centre; the King stack in the middle. Each stack's count and suit icons
 # sit upright just outside the dial.

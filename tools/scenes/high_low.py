@@ -1,7 +1,7 @@
 # The High-Low table: a row of cards in the card area with an up and a down arrow between each two,
 # a slider for the number of cards, its caption in the top band, and its completed and failed
 # dialogs.
-from boot_kit import SLIDER_Y, CAPTION, CAPTION_Y, dialog, end_buttons, slider, table_fade, top_label, trophy
+from boot_kit import SLIDER_X, SLIDER_Y, CAPTION, CAPTION_Y, dialog, end_buttons, slider, table_fade, top_label, trophy
 from scene_kit import call, fade, node, ref, sprite, text
 
 PATH = "Shell/HighLow"
@@ -31,7 +31,7 @@ def arrow(i):
 
 def screen():
     count = slider(HL + "/Slider", "highLowCards", CARDS[0], CARDS[1], "Cards", [call(HL, "CHighLow", "RedealCards")],
-                   [0, SLIDER_Y, -2], track_x=80, caption_x=-330, value_x=420)
+                   [SLIDER_X, SLIDER_Y, -2], value_x=340)
     return node("HighLow", [
         {"type": "CHighLow",
          "m_SliderComp": ref(HL + "/Slider", "CSlider"),
@@ -49,7 +49,7 @@ def screen():
         table_fade(HL, [ref(HL + "/Caption", "CBaseBitmapFont")]),
     ], [top_label("Caption", text("Higher or lower?", "Sans_32_Regular", CAPTION), [0, CAPTION_Y, -2]),
         node("ClickList", [{"type": "CGenericClickList",
-                            "m_ProcessGenericClicks": [HL + "/Slider/Track", HL + "/ArrowClickList"]}]),
+                            "m_ProcessGenericClicks": [HL + "/Slider", HL + "/ArrowClickList"]}]),
         node("ArrowClickList", [{"type": "CGenericClickList"}]),
         count] + [arrow(i) for i in range(ARROWS)], active=False)
 

@@ -1,7 +1,7 @@
 # The Klondike table: stock, waste, four foundations, up to nine columns (a slider picks four to
 # nine), the waste and dealer card views, the chain of thirteen cards a move carries, and the top
 # band's score, moves and time.
-from boot_kit import CARD_SCALE, HOME_Y, REDEAL_Y, SLIDER_Y, captions, dialog, slider, table_fade, trophy
+from boot_kit import CARD_SCALE, MOVES_X, SCORE_X, TIME_X, HOME_Y, REDEAL_Y, SLIDER_X, SLIDER_Y, captions, dialog, slider, table_fade, trophy
 from cards import card_copy
 from scene_kit import button, call, lists, node, ref, sprite
 
@@ -18,7 +18,7 @@ FOUNDATION_PITCH = 150
 MAX_COLUMNS = 9
 DEFAULT_COLUMNS = 7
 CARD_HEIGHT_OFFSET = 62
-CAPTIONS = [("Score", "Score", -380, "00000"), ("Moves", "Moves", -130, "00000"), ("Time", "Time", 140, "0m 00s")]
+CAPTIONS = [("Score", "Score", SCORE_X, "00000"), ("Moves", "Moves", MOVES_X, "00000"), ("Time", "Time", TIME_X, "0m 00s")]
 
 
 def column_positions(n):
@@ -67,7 +67,7 @@ def screen():
                           extra_children=[chain] if chain else None, move_finish=finish)
 
     column_slider = slider(K + "/ColumnSlider", "solitaireColumns", DEFAULT_COLUMNS, (4, MAX_COLUMNS), "Columns",
-                           [call(K, "CSolitaire", "ModifyColumnAmount")], [80, SLIDER_Y, -2], knob_follows=True)
+                           [call(K, "CSolitaire", "ModifyColumnAmount")], [SLIDER_X, SLIDER_Y, -2])
     lists["Klondike"].append(K + "/ColumnSlider")
 
     children = (captions(K, CAPTIONS) + [stock, waste, waste_hit] + foundations + columns + waste_views +

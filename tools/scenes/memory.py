@@ -1,7 +1,7 @@
 # The Memory table: the grid of face-down cards (laid out by the card manager's grid in the card
 # area), the card to find, the flip button, the grid-size slider, moves and time in the top band,
 # and its completion dialog.
-from boot_kit import CARD_SCALE, SLIDER_Y, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, \
+from boot_kit import CARD_SCALE, SLIDER_X, TIME_X, SLIDER_Y, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, \
     slider, value_labels
 from scene_kit import act, button, call, lists, node, ref
 
@@ -9,7 +9,7 @@ PATH = "Shell/Memory"
 DIALOG = "Shell/MemoryCompletedDialog"
 M = PATH
 
-CAPTIONS = [("Moves", "Moves", -140, "0000"), ("Time", "Time", 140, "0m 00s")]
+CAPTIONS = [("Moves", "Moves", -140, "0000"), ("Time", "Time", TIME_X, "0m 00s")]
 FLIP_Y = -730  # the flip button, and the card to find shown in its place once it is pressed
 GRID_SIZE = (4, (2, 5))  # the slider's default and bounds
 
@@ -21,8 +21,8 @@ def screen():
     target = node("Target", [{"type": "CSprite", "m_Scale": CARD_SCALE, "m_IgnoreZOrder": True,
                               "m_Misc": {"m_Filename": "cards/back_blue.png"}}], pos=[0, FLIP_Y, -2], active=False)
     grid = slider(M + "/Slider", "memoryGridSize", GRID_SIZE[0], GRID_SIZE[1], "Grid",
-                  [call(M, "CMemory", "ModifyGridSize")], [0, SLIDER_Y, -2], track_x=80, caption_x=-330, value_x=420)
-    table_list = ["%s/FlipButton" % M, "%s/Slider/Track" % M]
+                  [call(M, "CMemory", "ModifyGridSize")], [SLIDER_X, SLIDER_Y, -2], value_x=340)
+    table_list = ["%s/FlipButton" % M, "%s/Slider" % M]
     return node("Memory", [
         dict({"type": "CMemory",
               "m_FlipButton": M + "/FlipButton",

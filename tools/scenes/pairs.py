@@ -1,6 +1,6 @@
 # The Pairs table: rows of face-down cards in the card area, a slider for the number of pairs,
 # score, moves and time in the top band, and its completion dialog (the Memory one's kind).
-from boot_kit import caption_graphics, captions, slider, table_fade, value_labels
+from boot_kit import MOVES_X, SCORE_X, SLIDER_X, TIME_X, caption_graphics, captions, slider, table_fade, value_labels
 from memory import completed_dialog
 from scene_kit import call, node, ref
 
@@ -8,7 +8,7 @@ PATH = "Shell/Pairs"
 DIALOG = "Shell/PairsCompletedDialog"
 P = PATH
 
-CAPTIONS = [("Score", "Score", -330, "00000"), ("Moves", "Moves", -60, "00000"), ("Time", "Time", 210, "0m 00s")]
+CAPTIONS = [("Score", "Score", SCORE_X, "00000"), ("Moves", "Moves", MOVES_X, "00000"), ("Time", "Time", TIME_X, "0m 00s")]
 SLIDER_Y = -900
 PAIRS = (6, (1, 13))  # the slider's default and bounds
 # For each number of pairs, the cards in each row.
@@ -18,7 +18,7 @@ ROWS = [[2], [2, 2], [3, 3], [4, 4], [5, 5], [6, 6], [7, 7], [6, 5, 5], [6, 6, 6
 
 def screen():
     count = slider(P + "/Slider", "pairsCount", PAIRS[0], PAIRS[1], "Pairs", [call(P, "CPairs", "RedealCards")],
-                   [0, SLIDER_Y, -2], track_x=80, caption_x=-330, value_x=420)
+                   [SLIDER_X, SLIDER_Y, -2], value_x=340)
     return node("Pairs", [
         dict({"type": "CPairs",
               "m_SliderComp": ref(P + "/Slider", "CSlider"),
@@ -33,7 +33,7 @@ def screen():
               "m_GeneralClickLists": [ref("Lists/Card", "CGenericClickList")]}, **value_labels(P)),
         table_fade(P, caption_graphics(P, ("Score", "Moves", "Time"))),
     ], captions(P, CAPTIONS) + [
-        node("ClickList", [{"type": "CGenericClickList", "m_ProcessGenericClicks": [P + "/Slider/Track"]}]), count],
+        node("ClickList", [{"type": "CGenericClickList", "m_ProcessGenericClicks": [P + "/Slider"]}]), count],
         active=False)
 
 

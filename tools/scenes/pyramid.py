@@ -1,6 +1,6 @@
 # The Pyramid table: twenty-eight places in seven rows, the pile, the dealt heap and the paired
 # heap with their captions, the glow that marks a pairing target, and its completion dialog.
-from boot_kit import CARD_SCALE, CAPTION, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, \
+from boot_kit import CARD_SCALE, CAPTION, MOVES_X, SCORE_X, TIME_X, caption_graphics, captions, dialog, end_buttons, table_fade, trophy, \
     value_labels
 from scene_kit import call, lists, node, ref, sprite, text
 
@@ -8,7 +8,7 @@ PATH = "Shell/Pyramid"
 DIALOG = "Shell/PyramidCompletedDialog"
 P = PATH
 
-CAPTIONS = [("Score", "Score", -380, "00000"), ("Moves", "Moves", -130, "00000"), ("Time", "Time", 140, "0m 00s")]
+CAPTIONS = [("Score", "Score", SCORE_X, "00000"), ("Moves", "Moves", MOVES_X, "00000"), ("Time", "Time", TIME_X, "0m 00s")]
 # Seven rows, the apex first. Rows are 125 apart: a card's two covering cards sit one row down and
 # half a pitch aside (inside the free test's 230 x 150 window) while the card two rows straight
 # below stays outside it. Lower rows lie nearer the camera so they overlap the rows above.

@@ -10,4 +10,4 @@ def screen():
         {"type": "CSpiderSolitaire", "m_PauseDialog": "Shell/PauseDialog", "m_SettingsDialog": "Shell/SettingsDialog",
          "m_CardManagerComp": ref("CardManager", "CCardManager"), "m_DeckOfCardsComp": ref("CardManager", "CDeckOfCards")},
         table_fade(PATH, [ref(PATH + "/Label", "CBaseBitmapFont")]),
-    ], [node("Label", [text("Spider: coming soon", "Sans_96_Bold")], pos=[0, 0, -2])], active=False)
+    ], [node("Label", [text("Spider: coming soon", "Sans_48_Bold")], pos=[0, 0, -2])], active=False)

@@ -3,6 +3,7 @@
 #include "engine/components.h"
 #include "engine/data_folder.h"
 #include "engine/http.h"
+#include "engine/image.h"
 #include "engine/input_script.h"
 #include "engine/links.h"
 #include "engine/log.h"
@@ -86,6 +87,11 @@ struct Shot {
     double at = -1;
     bool taken = false;
 };
+
+bool setWindowIcon(engine::Window& window, const std::filesystem::path& file) {
+    auto image = engine::Image::load(file.string());
+    return image && window.setIcon(*image);
+}
 
 // Headless runs end on SIGTERM and SIGINT as a window close does: the loop sees the flag, shuts
 // down and saves. A second signal ends the process at once.
@@ -235,8 +241,11 @@ int main(int argc, char** argv) {
         backend = engine::RenderBackend::createHeadless(width, height);
     } else {
         std::string error;
-        window = engine::Window::create("Card games", width, height, &error);
+        window = engine::Window::create("Solitaire Collection", width, height, &error);
         if (!window) return fail("cannot open a window: " + error, 1);
+        // A missing icon is no reason not to play: the desktop shows its own.
+        if (auto icon = engine::Resources::find("icons/window.png"); !icon || !setWindowIcon(*window, *icon))
+            engine::Console::error("the window icon icons/window.png cannot be read");
         backend = engine::RenderBackend::createForWindow(window->handle());
         auto [pw, ph] = window->pixelSize();
         width = pw;

@@ -3,6 +3,7 @@
 #include "engine/components.h"
 #include "engine/data_folder.h"
 #include "engine/http.h"
+#include "engine/image.h"
 #include "engine/input_script.h"
 #include "engine/links.h"
 #include "engine/log.h"
@@ -37,7 +38,7 @@ struct Options {
     double seconds = -1;  // headless: simulated run length; windowed: quit after (off when negative)
     float fixedStep = 0.02f;
     std::string inputFile;
-    std::string screenshot;  // FILE or FILE@S
+    std::vector<std::string> screenshots;  // each FILE or FILE@S
     std::string dataDir;
     std::string seed;
     bool dumpPrefs = false;
@@ -80,6 +81,18 @@ std::string screenshotProblem(const std::string& file) {
     return {};
 }
 
+// One --screenshot: its file and when it is taken (at the end of the run when `at` is negative).
+struct Shot {
+    std::string file;
+    double at = -1;
+    bool taken = false;
+};
+
+bool setWindowIcon(engine::Window& window, const std::filesystem::path& file) {
+    auto image = engine::Image::load(file.string());
+    return image && window.setIcon(*image);
+}
+
 // Headless runs end on SIGTERM and SIGINT as a window close does: the loop sees the flag, shuts
 // down and saves. A second signal ends the process at once.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -111,7 +124,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", opt.seconds, "Simulated run length in seconds (headless), or quit after this long");
     cli.add_option("--fixed-step", opt.fixedStep, "Physics step in seconds (default 0.02)")->check(CLI::Range(0.001f, 1.0f));
     cli.add_option("--input", opt.inputFile, "Scripted input file (see README)");
-    cli.add_option("--screenshot", opt.screenshot, "Save a PNG at the end, or FILE@S at S seconds");
+    cli.add_option("--screenshot", opt.screenshots, "Save a PNG at the end, or FILE@S at S seconds (repeatable)")
+        ->allow_extra_args(false);
     cli.add_option("--data-dir", opt.dataDir, "Folder for preferences and saved data");
     cli.add_option("--seed", opt.seed, "Seed for the shared random generator");
     cli.add_flag("--dump-prefs", opt.dumpPrefs, "Print every stored preference as key=value at exit");
@@ -143,17 +157,21 @@ int main(int argc, char** argv) {
         seed = value;
     }
     if (opt.headless && opt.seconds < 0) opt.seconds = 1;
-    std::string screenshotFile = opt.screenshot;
-    double screenshotAt = -1;
-    if (auto at = opt.screenshot.rfind('@'); at != std::string::npos) {
-        double t = 0;
-        if (!engine::parseDouble(opt.screenshot.substr(at + 1), t) || !std::isfinite(t) || t < 0)
-            return fail("--screenshot FILE@S wants a time in seconds after '@'");
-        screenshotFile = opt.screenshot.substr(0, at);
-        screenshotAt = t;
+    std::vector<Shot> shots;
+    for (const std::string& arg : opt.screenshots) {
+        Shot shot{arg};
+        if (auto at = arg.rfind('@'); at != std::string::npos) {
+            if (!engine::parseDouble(arg.substr(at + 1), shot.at) || !std::isfinite(shot.at) || shot.at < 0)
+                return fail("--screenshot FILE@S wants a time in seconds after '@'");
+            shot.file = arg.substr(0, at);
+        }
+        if (std::string problem = screenshotProblem(shot.file); !problem.empty()) return fail(problem);
+        // A run that is over before S would have nothing to show at S.
+        if (opt.seconds >= 0 && shot.at > opt.seconds + 1e-9)
+            return fail("--screenshot " + arg + " is taken after the run ends at " + engine::formatNumber(opt.seconds) +
+                        " s; give a time up to --seconds or a longer --seconds");
+        shots.push_back(std::move(shot));
     }
-    if (cli.count("--screenshot"))
-        if (std::string problem = screenshotProblem(screenshotFile); !problem.empty()) return fail(problem);
     std::optional<engine::InputScript> script;
     if (!opt.inputFile.empty()) {
         std::string error;
@@ -223,8 +241,11 @@ int main(int argc, char** argv) {
         backend = engine::RenderBackend::createHeadless(width, height);
     } else {
         std::string error;
-        window = engine::Window::create("Card games", width, height, &error);
+        window = engine::Window::create("Solitaire Collection", width, height, &error);
         if (!window) return fail("cannot open a window: " + error, 1);
+        // A missing icon is no reason not to play: the desktop shows its own.
+        if (auto icon = engine::Resources::find("icons/window.png"); !icon || !setWindowIcon(*window, *icon))
+            engine::Console::error("the window icon icons/window.png cannot be read");
         backend = engine::RenderBackend::createForWindow(window->handle());
         auto [pw, ph] = window->pixelSize();
         width = pw;
@@ -290,13 +311,20 @@ int main(int argc, char** argv) {
         runtime.addStagedScene(std::move(firstScene));
 
         if (exitCode == 0) {
-            bool shotTaken = false;
-            auto takeShot = [&] {
-                if (screenshotFile.empty() || shotTaken) return;
-                shotTaken = true;
-                if (!backend->saveScreenshot(screenshotFile)) {
-                    engine::Console::error("cannot write the screenshot " + screenshotFile);
-                    exitCode = 1;
+            // The shots due by `time` (every one left when `end`), each written once.
+            auto due = [&](double time, bool end) {
+                for (const Shot& s : shots)
+                    if (!s.taken && (end || (s.at >= 0 && time + 1e-9 >= s.at))) return true;
+                return false;
+            };
+            auto takeShots = [&](double time, bool end) {
+                for (Shot& s : shots) {
+                    if (s.taken || !(end || (s.at >= 0 && time + 1e-9 >= s.at))) continue;
+                    s.taken = true;
+                    if (!backend->saveScreenshot(s.file)) {
+                        engine::Console::error("cannot write the screenshot " + s.file);
+                        exitCode = 1;
+                    }
                 }
             };
             if (opt.headless) {
@@ -304,13 +332,13 @@ int main(int argc, char** argv) {
                 if (frames == 0) frames = 1;
                 for (long long f = 0; f < frames && !runtime.quitRequested(); ++f) {
                     // Rasterise only the frame a screenshot is taken of.
-                    bool last = f + 1 == frames;
-                    bool shotDue = !shotTaken && screenshotAt >= 0 && runtime.time() + opt.fixedStep + 1e-9 >= screenshotAt;
-                    renderSystem.replay = !screenshotFile.empty() && !shotTaken && (shotDue || last);
+                    const bool last = f + 1 == frames;
+                    const double next = runtime.time() + (opt.seconds > 0 ? opt.fixedStep : 0.0);
+                    renderSystem.replay = due(next, last);
                     runtime.stepFrame(opt.seconds > 0 ? 1 : 0, opt.fixedStep);
                     // The loopback mixer follows the simulated clock, so sounds end on time.
                     engine::AudioDevice::shared().advance(opt.seconds > 0 ? opt.fixedStep : 0.0);
-                    if (shotDue || (last && renderSystem.replay)) takeShot();
+                    if (renderSystem.replay) takeShots(next, last);
                 }
             } else {
                 std::uint64_t last = SDL_GetPerformanceCounter();
@@ -324,7 +352,7 @@ int main(int argc, char** argv) {
                     runtime.advance(delta);
                     if (engine::AudioDevice::shared().mode() == engine::AudioDevice::Mode::Loopback)
                         engine::AudioDevice::shared().advance(delta);  // no sound device: keep time anyway
-                    if (screenshotAt >= 0 && elapsed >= screenshotAt) takeShot();
+                    takeShots(elapsed, false);
                     if (opt.seconds >= 0 && elapsed >= opt.seconds) break;
                     // Frame pacing: while the picture moves, the target frame rate caps how often
                     // we draw. While it stands still the loop sleeps until an event arrives or a few
@@ -339,13 +367,22 @@ int main(int argc, char** argv) {
                         constexpr int kIdleSteps = 5;  // under the eight a frame may run, so no time is dropped
                         const double idle = runtime.secondsToNextStep() + (kIdleSteps - 1) * runtime.fixedDeltaTime();
                         double until = std::max(wait, idle);
-                        if (screenshotAt >= 0 && !shotTaken) until = std::min(until, std::max(0.0, screenshotAt - elapsed));
+                        for (const Shot& s : shots)
+                            if (s.at >= 0 && !s.taken) until = std::min(until, std::max(0.0, s.at - elapsed));
                         if (opt.seconds >= 0) until = std::min(until, std::max(0.0, opt.seconds - elapsed));
                         engine::Window::waitForEvent(until);
                     }
                 }
             }
-            takeShot();
+            // A run closed before a shot's time leaves nothing true to show for it.
+            for (Shot& s : shots)
+                if (!s.taken && s.at >= 0) {
+                    s.taken = true;
+                    engine::Console::error("no screenshot " + s.file + ": the run ended before " +
+                                           engine::formatNumber(s.at) + " s");
+                    exitCode = 1;
+                }
+            takeShots(runtime.time(), true);
             runtime.shutdown();
         }
     }

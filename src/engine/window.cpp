@@ -1,5 +1,7 @@
 #include "engine/window.h"
 
+#include "engine/image.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -75,6 +77,19 @@ Window::~Window() {
 std::pair<int, int> Window::pixelSize() const { return {pixelWidth_, pixelHeight_}; }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+bool Window::setIcon(const Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return false;
+    // SDL copies the pixels, so the surface only borrows them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
 
 void Window::refreshSizes() {
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);

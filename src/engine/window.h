@@ -23,6 +23,8 @@ struct WindowEvents {
     bool repaint = false;                         // the picture on the screen was lost
 };
 
+struct Image;
+
 class Window {
 public:
     // Portrait by default, resizable. Null on failure, with the reason in `error`.
@@ -37,6 +39,8 @@ public:
     // render at this size.
     std::pair<int, int> pixelSize() const;
     void setTitle(const std::string& title);
+    // The icon the desktop shows for the window; false when the image cannot be used.
+    bool setIcon(const Image& image);
 
     // Handles every pending event. Returns false once the user asked to quit.
     //   touch: fingers fill slots 0..9 in order of appearance; the first slot also drives mouse

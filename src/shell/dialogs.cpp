@@ -3,6 +3,8 @@
 #include "cards/card_manager.h"
 #include "core/click_lists.h"
 #include "core/util.h"
+#include "engine/input.h"
+#include "engine/runtime.h"
 #include "modifiers/fades.h"
 #include "shell/game_manager.h"
 #include "shell/help_manager.h"
@@ -80,6 +82,9 @@ void CPauseDialog::describe(engine::ClassInfo& info) {
 ENGINE_COMPONENT(CPauseDialog, void)
 
 void CPauseDialog::OnEnable() {
+    m_Closing = false;
+    engine::Runtime* runtime = engine::Runtime::current();
+    m_OpenedFrame = runtime ? runtime->frameCount() : -1;
     if (CGameManager* hub = CGameManager::Instance()) {
         shell::enableList(hub->m_HudClickList, "0");
         shell::enableList(hub->m_GameTypeClickList, "0");
@@ -97,13 +102,22 @@ void CPauseDialog::OnDisable() {
     }
 }
 
+void CPauseDialog::Update() {
+    if (m_Closing || !engine::Input::current().keyDown(engine::Key::Escape)) return;
+    engine::Runtime* runtime = engine::Runtime::current();
+    if (runtime && runtime->frameCount() == m_OpenedFrame) return;
+    FadeToTitle();
+}
+
 void CPauseDialog::BackToGame() {
     m_BackToGame = true;
+    m_Closing = true;
     fadeOff(m_FadeComp);
 }
 
 void CPauseDialog::FadeToTitle() {
     m_BackToGame = false;
+    m_Closing = true;
     fadeOff(m_FadeComp);
     CCardManager* manager = m_CardManagerComp.get();
     if (!manager) return;

@@ -35,9 +35,13 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // The back key while the dialog is up leaves for the title, as Home does.
+    void Update() override;
 
 private:
     bool m_BackToGame = false;
+    bool m_Closing = false;          // Resume or Home chosen; the dialog is fading away
+    long long m_OpenedFrame = -1;    // the press that opened the dialog is not a second press
 };
 
 // The shared part of the end-of-game dialogs.

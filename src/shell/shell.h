@@ -1,7 +1,8 @@
 #pragma once
 // The in-game shell around the tables:
 // - CMain hosts the tables: when it comes up it switches the game's click lists on; the back key
-//   while it is up sends its back-key messages (the scene sends the player to the title);
+//   while it is up sends its back-key messages (the scene opens the pause dialog, where a second
+//   press leaves for the title);
 // - CHUD shows and hides the pause and information buttons;
 // - CCountdown, a pre-game countdown that currently hides itself at once;
 // - CStackLozenge, a score lozenge with an "xN" multiplier badge.

@@ -103,6 +103,32 @@ TEST(Executable, ScreenshotShowsTexturedColouredMeshesInDepthOrder) {
     EXPECT_EQ(pixel(*img, 100 + 10, 100 + 70 + 3), (std::array<int, 4>{0, 0, 0, 255}));  // below its base: empty
 }
 
+// Several shots in one run, each at its own time: the splash early on, the title at the end.
+TEST(Executable, SeveralScreenshotsAreEachTakenAtTheirTime) {
+    TempDir dir;
+    const fs::path splash = dir.path / "splash.png", title = dir.path / "title.png", end = dir.path / "end.png";
+    auto r = runGame({"--headless", "--seconds", "1", "--data-dir", (dir.path / "data").string(), "--screenshot",
+                      splash.string() + "@0.02", "--screenshot", title.string() + "@1", "--screenshot", end.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto early = engine::Image::load(splash.string()), late = engine::Image::load(title.string()),
+         last = engine::Image::load(end.string());
+    ASSERT_TRUE(early && late && last);
+    EXPECT_NE(early->rgba, late->rgba) << "the splash is not the title";
+    EXPECT_EQ(late->rgba, last->rgba) << "a shot at the last moment is the end's shot";
+}
+
+// A run closed before a shot's time writes no picture for it and says so.
+TEST(Executable, RunEndedBeforeAShotsTimeFails) {
+    TempDir dir;
+    dir.write("quit.txt", "0.2 quit\n");
+    const fs::path shot = dir.path / "late.png";
+    auto r = runGame({"--headless", "--seconds", "1", "--data-dir", (dir.path / "data").string(), "--input",
+                      (dir.path / "quit.txt").string(), "--screenshot", shot.string() + "@0.5"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("the run ended before 0.5 s"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 TEST(Executable, BadInputEndsWithAClearMessageAndWritesNothing) {
     TempDir assets, data;
     assets.write("scenes/broken.json", R"({"objects": [{"name": "Root", "components": [{"type": "NoSuchComponent"}]}]})");

@@ -204,6 +204,9 @@ TEST(Faults, ValuesOutOfRangeAreRefusedBeforeTheDataFolderIsTouched) {
         {{"--screenshot", "/dev/full"}, "not a regular file"},
         {{"--screenshot", (assets.path / "out.png@inf").string()}, "--screenshot FILE@S"},
         {{"--screenshot", (assets.path / "locked" / "out.png").string()}, "not writable", true},
+        {{"--seconds", "1", "--screenshot", (assets.path / "late.png@1.5").string()}, "after the run ends at 1 s"},
+        {{"--screenshot", (assets.path / "late.png@2").string()}, "after the run ends at 1 s"},
+        {{"--screenshot", (assets.path / "a.png").string(), (assets.path / "b.png").string()}, "b.png"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--headless", "--data-dir", prefs.string()};
@@ -213,6 +216,7 @@ TEST(Faults, ValuesOutOfRangeAreRefusedBeforeTheDataFolderIsTouched) {
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args.back() << ": " << r.err;
         EXPECT_TRUE(emptyOrMissing(prefs)) << c.args.back();
     }
+    EXPECT_FALSE(fs::exists(assets.path / "late.png")) << "a shot after the end is not faked";
 }
 
 TEST(Faults, StoreThatCannotBeWrittenRunsOnWithOneMessage) {

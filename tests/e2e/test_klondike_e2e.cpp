@@ -155,9 +155,23 @@ TEST_F(KlondikeRoadTest, OpenDrawPlayAnAcePauseResumeAndGoHome) {
     EXPECT_EQ(CGameManager::Instance()->m_State, CGameManager::_State::Title);
 }
 
-TEST_F(KlondikeRoadTest, TheBackKeyLeavesTheTableForTheTitle) {
+// The back key pauses the game; Resume carries on with it, and a second press leaves.
+TEST_F(KlondikeRoadTest, TheBackKeyPausesTheGameAndASecondPressLeaves) {
     tap("Title/KlondikeButton");
     ASSERT_TRUE(active("Shell/Klondike"));
+    pressBack();
+    frames(30);
+    EXPECT_TRUE(active("Shell/PauseDialog"));
+    EXPECT_TRUE(active("Shell/Klondike")) << "the game is kept";
+    EXPECT_FALSE(active("Title"));
+    tap("Shell/PauseDialog/ResumeButton");
+    frames(30);
+    EXPECT_FALSE(active("Shell/PauseDialog"));
+    EXPECT_TRUE(active("Shell/Klondike"));
+
+    pressBack();
+    frames(30);
+    ASSERT_TRUE(active("Shell/PauseDialog"));
     pressBack();
     frames(30);
     EXPECT_TRUE(active("Title"));

@@ -61,12 +61,14 @@ protected:
     CClockSolitaire* clock = nullptr;
 };
 
-// The back key goes home from either table through the pause dialog, which fades that table's
-// screen and cards away.
+// The back key pressed twice goes home from either table through the pause dialog, which fades
+// that table's screen and cards away.
 TEST_F(PyramidClockRoadTest, TheBackKeyLeavesEitherTableForTheTitle) {
     for (const char* button : {"ClockButton", "PyramidButton"}) {
         open(button);
         ASSERT_TRUE(active("Shell"));
+        pressBack();
+        frames(30);
         pressBack();
         frames(60);
         EXPECT_TRUE(active("Title")) << button;

@@ -97,6 +97,8 @@ TEST_P(WindowShapeTest, EveryTableFitsTheView) {
         frames(60);  // deals that fly their cards in have landed
         expectInView(screen);
         expectInView("Cards");
+        pressBack();  // the pause dialog
+        frames(30);
         pressBack();
         frames(60);
         ASSERT_TRUE(active("Title")) << "back on the title";

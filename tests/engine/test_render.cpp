@@ -1,5 +1,6 @@
 // The draw list's rules and their replay through the headless SDL renderer: pixels are read back
 // at chosen points. Camera: 100 x 100 pixels, one world unit per pixel, centred on the origin.
+#include "engine/image.h"
 #include "engine/render/backend.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/label.h"
@@ -475,6 +476,25 @@ TEST(TextureCache, DecodesOnDemandAndLetsPixelsGoOnceUploaded) {
     cache.clear();
     Resources::setRoots(saved);
     std::filesystem::remove_all(root);
+}
+
+// The icon drawn at build time is what the window shows; an image that is not one is refused.
+TEST(Window, TakesTheBuiltIconAndRefusesBrokenImages) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    auto window = Window::create("test", 540, 960, &error);
+    ASSERT_TRUE(window) << error;
+    auto file = Resources::find("icons/window.png");
+    ASSERT_TRUE(file);
+    auto icon = Image::load(file->string());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, icon->height);
+    EXPECT_TRUE(window->setIcon(*icon));
+    Image broken;
+    broken.width = broken.height = 4;
+    broken.rgba.assign(12, 255);  // too few pixels for its size
+    EXPECT_FALSE(window->setIcon(broken));
+    EXPECT_FALSE(window->setIcon(Image{}));
 }
 
 // The window under the dummy video driver, fed synthetic SDL events.

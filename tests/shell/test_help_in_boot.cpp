@@ -27,4 +27,16 @@ TEST_F(HelpInBootTest, TheKlondikeRulesShowOnceAndCloseOnOk) {
     EXPECT_TRUE(active("Shell/Klondike"));
 }
 
+// The back key on the rules page pauses; the game under it is kept.
+TEST_F(HelpInBootTest, TheBackKeyOnTheRulesPagePausesAndKeepsTheGame) {
+    boot();
+    tap("Title/KlondikeButton");
+    ASSERT_TRUE(pageUp());
+    pressBack();
+    frames(30);
+    EXPECT_TRUE(active("Shell/PauseDialog"));
+    EXPECT_TRUE(active("Shell/Klondike"));
+    EXPECT_FALSE(active("Title"));
+}
+
 }  // namespace

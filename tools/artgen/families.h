@@ -1,5 +1,5 @@
 #pragma once
-// The three art families; each draws the images of one atlas and files them through the writer.
+// The art families; each draws the images of one atlas and files them through the writer.
 #include "canvas.h"
 
 namespace artgen {
@@ -19,5 +19,7 @@ void drawCards(ArtWriter& out);
 void drawInterface(ArtWriter& out);
 // Full-screen theme and title backgrounds: atlas "backgrounds".
 void drawBackgrounds(ArtWriter& out);
+// The window's icon, "icons/window.png": not packed, copied into the assets as it is.
+void drawIcon(ArtWriter& out);
 
 }  // namespace artgen

@@ -1,7 +1,7 @@
 // artgen: draws one family of the game's art into a staging folder, one PNG per sprite name, and
 // the list of those images for the atlas the family fills.
 //
-//   artgen <staging-folder> cards|ui|backgrounds
+//   artgen <staging-folder> cards|ui|backgrounds|icon
 #include "families.h"
 
 #include <cstdio>
@@ -18,13 +18,14 @@ int main(int argc, char** argv) {
         {"cards", artgen::drawCards},
         {"ui", artgen::drawInterface},
         {"backgrounds", artgen::drawBackgrounds},
+        {"icon", artgen::drawIcon},
     };
     const Family* family = nullptr;
     if (argc == 3)
         for (const Family& f : families)
             if (std::strcmp(argv[2], f.atlas) == 0) family = &f;
     if (!family) {
-        std::fprintf(stderr, "usage: artgen <staging-folder> cards|ui|backgrounds\n");
+        std::fprintf(stderr, "usage: artgen <staging-folder> cards|ui|backgrounds|icon\n");
         return 2;
     }
     try {

@@ -40,6 +40,5 @@ def pause_dialog(table_fades):
 
 
 def shell(children):
-    return node("Shell", [{"type": "CMain", "m_OnBackKeyMessages": [act(PAUSE, "Enable"),
-                                                                     call(PAUSE, "CPauseDialog", "FadeToTitle")]}],
+    return node("Shell", [{"type": "CMain", "m_OnBackKeyMessages": [act(PAUSE, "Enable")]}],
                 children, active=False)

@@ -11,9 +11,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::unique_ptr<engine::Runtime> runtime = [] {
+    // Never destroyed: the handle table it uses is a static that may go first at exit.
+    static engine::Runtime* runtime = [] {
         engine::Console::setEcho(false);
-        return std::make_unique<engine::Runtime>();
+        return new engine::Runtime();
     }();
     static CDiscTimer* disc = runtime->createObject("Disc")->addComponent<CDiscTimer>();
     disc->m_TimerSettings = {};

@@ -8,7 +8,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static engine::Runtime runtime(engine::RuntimeOptions{0.02f, 8});
+    // Never destroyed: the handle table it uses is a static that may go first at exit.
+    static engine::Runtime& runtime = *new engine::Runtime(engine::RuntimeOptions{0.02f, 8});
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const engine::Json document = engine::parseSceneText(text, "fuzz.json");

@@ -9,7 +9,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto runtime = std::make_unique<engine::Runtime>();
+    // Never destroyed: the handle table it uses is a static that may go first at exit.
+    static engine::Runtime* runtime = new engine::Runtime();
     static CCategories* categories = runtime->createObject("Categories")->addComponent<CCategories>();
     categories->Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const auto& category : categories->m_Categories) {

@@ -27,7 +27,8 @@ struct Folder {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folder folder;
-    static auto runtime = std::make_unique<engine::Runtime>();
+    // Never destroyed: the handle table it uses is a static that may go first at exit.
+    static engine::Runtime* runtime = new engine::Runtime();
     const std::string content(reinterpret_cast<const char*>(data), size);
 
     engine::DataFolder::write("customdictionary.txt", content);

@@ -61,6 +61,9 @@ DETACH = {
     "adv": [],
 }
 WORD = re.compile(r"^[a-z]+$")
+# Left out of the lists, and the one gloss phrase that uses one of them said another way.
+LEFT_OUT = {"spec", "specification"}
+GLOSS_REWORDED = {"without specification": "without saying which"}
 
 
 def read_lines(path):
@@ -69,7 +72,8 @@ def read_lines(path):
 
 
 def headwords():
-    return sorted({w for w in read_lines(DICT) if WORD.match(w) and MIN_LETTERS <= len(w) <= MAX_LETTERS})
+    return sorted({w for w in read_lines(DICT)
+                   if WORD.match(w) and MIN_LETTERS <= len(w) <= MAX_LETTERS and w not in LEFT_OUT})
 
 
 def scowl_words(levels, spellings=COMMON_SPELLINGS):
@@ -78,7 +82,7 @@ def scowl_words(levels, spellings=COMMON_SPELLINGS):
         for spelling in spellings:
             path = os.path.join(SCOWL, f"{spelling}-words.{level}")
             if os.path.exists(path):
-                out.update(w for w in read_lines(path) if WORD.match(w))
+                out.update(w for w in read_lines(path) if WORD.match(w) and w not in LEFT_OUT)
     return out
 
 
@@ -86,6 +90,8 @@ def clean_gloss(gloss):
     """The first definition of a gloss: later ones, examples in quotes and blanks dropped."""
     gloss = gloss.split('"')[0].split(";")[0].strip()
     gloss = "".join(c for c in gloss if 32 <= ord(c) < 127)
+    for said, reworded in GLOSS_REWORDED.items():
+        gloss = gloss.replace(said, reworded)
     if len(gloss) > MAX_MEANING_CHARS:
         gloss = gloss[:MAX_MEANING_CHARS].rsplit(" ", 1)[0].rstrip(",;:") + "..."
     return gloss

@@ -24,10 +24,17 @@ int sendMessage(SceneObject& target, std::string_view method, const MessageArg& 
         const ClassInfo* info = c->classInfo();
         const TargetInfo* t = info ? info->findTarget(method) : nullptr;
         if (!t) continue;
-        if (t->kind != ArgKind::None && t->kind != given)
-            throw MessageArgumentError(std::string(info->name()) + "." + std::string(method) + " takes " +
-                                       argKindName(t->kind) + ", given " + argKindName(given));
-        t->invoke(*c, arg);
+        // A record with no argument and no object sends nothing: a text target reads that as "".
+        const bool nothing = given == ArgKind::None ||
+                             (given == ArgKind::Object && std::get<SceneObject*>(arg) == nullptr);
+        if (t->kind == ArgKind::Text && nothing) {
+            t->invoke(*c, MessageArg(std::string()));
+        } else {
+            if (t->kind != ArgKind::None && t->kind != given)
+                throw MessageArgumentError(std::string(info->name()) + "." + std::string(method) + " takes " +
+                                           argKindName(t->kind) + ", given " + argKindName(given));
+            t->invoke(*c, arg);
+        }
         ++called;
         if (!self) break;  // cannot happen before the flush, but keeps the loop honest
     }

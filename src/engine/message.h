@@ -2,7 +2,8 @@
 // Send-by-name: calls the message target `method` on every component of an object whose class
 // registered it, in component order, synchronously. Nothing is delivered to an object that is not
 // active in the hierarchy; a missing receiver is no error. An argument that does not fit the
-// target throws MessageArgumentError; exceptions from the target reach the caller.
+// target throws MessageArgumentError, except that no argument (or a null object) reaches a text
+// target as ""; exceptions from the target reach the caller.
 #include "engine/registry.h"
 
 #include <stdexcept>

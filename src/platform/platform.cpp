@@ -12,9 +12,11 @@ struct Services {
     std::unique_ptr<SharedPreferencesStore> ownStore;
     std::unique_ptr<ConsentSdk> ownConsent;
     std::unique_ptr<NetworkReachability> ownReachability;
+    std::unique_ptr<Vibrator> ownVibrator;
     SharedPreferencesStore* store = nullptr;
     ConsentSdk* consent = nullptr;
     NetworkReachability* reachability = nullptr;
+    Vibrator* vibrator = nullptr;
     AppLifecycle lifecycle;
 };
 
@@ -54,9 +56,19 @@ NetworkReachability& Platform::reachability() {
 
 AppLifecycle& Platform::lifecycle() { return services().lifecycle; }
 
+Vibrator& Platform::vibrator() {
+    Services& s = services();
+    if (!s.vibrator) {
+        s.ownVibrator = std::make_unique<ControllerVibrator>();
+        s.vibrator = s.ownVibrator.get();
+    }
+    return *s.vibrator;
+}
+
 void Platform::setConsent(ConsentSdk* sdk) { services().consent = sdk; }
 void Platform::setReachability(NetworkReachability* reachability) { services().reachability = reachability; }
 void Platform::setSharedPreferences(SharedPreferencesStore* store) { services().store = store; }
+void Platform::setVibrator(Vibrator* vibrator) { services().vibrator = vibrator; }
 
 void Platform::installSimulated(const PlatformSettings& settings, bool interactive) {
     reset();
@@ -70,6 +82,8 @@ void Platform::installSimulated(const PlatformSettings& settings, bool interacti
     s.consent = s.ownConsent.get();
     s.ownReachability = std::make_unique<SimulatedReachability>(settings.network);
     s.reachability = s.ownReachability.get();
+    s.ownVibrator = std::make_unique<ControllerVibrator>();
+    s.vibrator = s.ownVibrator.get();
 }
 
 void Platform::reset() {
@@ -77,9 +91,11 @@ void Platform::reset() {
     s.consent = nullptr;
     s.reachability = nullptr;
     s.store = nullptr;
+    s.vibrator = nullptr;
     s.ownConsent.reset();
     s.ownReachability.reset();
     s.ownStore.reset();
+    s.ownVibrator.reset();
 }
 
 }  // namespace engine

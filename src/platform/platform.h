@@ -8,6 +8,7 @@
 #include "platform/platform_settings.h"
 #include "platform/reachability.h"
 #include "platform/shared_preferences.h"
+#include "platform/vibrator.h"
 
 namespace engine {
 
@@ -17,10 +18,12 @@ public:
     static NetworkReachability& reachability();
     static SharedPreferencesStore& sharedPreferences();
     static AppLifecycle& lifecycle();
+    static Vibrator& vibrator();
 
     static void setConsent(ConsentSdk* sdk);
     static void setReachability(NetworkReachability* reachability);
     static void setSharedPreferences(SharedPreferencesStore* store);
+    static void setVibrator(Vibrator* vibrator);
 
     // The executable's: simulated services from the settings, shared preferences under the data
     // folder; `interactive` (a window) lets the consent form ask the player.

@@ -16,7 +16,8 @@ float stepTime() {
     return runtime ? runtime->fixedDeltaTime() : 0.0f;
 }
 
-// Even-odd crossing rule over edge pairs (a, b), in x and y.
+}  // namespace
+
 bool insidePolygon(const std::vector<engine::Vec3>& edges, engine::Vec3 p) {
     bool inside = false;
     for (std::size_t i = 0; i + 1 < edges.size(); i += 2) {
@@ -29,8 +30,6 @@ bool insidePolygon(const std::vector<engine::Vec3>& edges, engine::Vec3 p) {
     }
     return inside;
 }
-
-}  // namespace
 
 // ---- CHotSpot -----------------------------------------------------------------------------------
 

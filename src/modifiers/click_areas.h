@@ -16,6 +16,9 @@
 class CBaseGraphic;
 class CSprite;
 
+// Even-odd crossing rule in x and y over a polygon's corners given as edge pairs (a, b).
+bool insidePolygon(const std::vector<engine::Vec3>& edges, engine::Vec3 p);
+
 class CHotSpot : public engine::Behaviour {
 public:
     bool m_ClickAllowed = true;

@@ -278,6 +278,12 @@ void Game::runOrientationCheck() {
             for (CCameraScale& entry : m_2DCameraArray)
                 if (entry.m_Camera) entry.m_Camera->orthographicSize = ui.m_OrthographicSize * entry.m_Scale;
         }
+        // The zoom of the 2D cameras (a camera animation writes it); the screen metrics above stay
+        // those of the design, so what is anchored to the screen edges keeps its place in the world.
+        if (ui.m_OrthoSizeScale != 1 && ui.m_OrthoSizeScale > 0)
+            for (CCameraScale& entry : m_2DCameraArray)
+                if (entry.m_Camera && (entry.m_ScaleCameraUI || &entry == &m_2DCameraArray[0]))
+                    entry.m_Camera->orthographicSize *= ui.m_OrthoSizeScale;
     } catch (...) {
         // A failed check is tried again by the next one.
         engine::Runtime::reportSwallowed(this, "CheckOrientation");

@@ -4,6 +4,7 @@
 #include "fixtures/graphics/graphics_fixture.h"
 
 #include "engine/random.h"
+#include "engine/render_system.h"
 #include "graphics/metaball_renderer.h"
 
 #include <cmath>
@@ -157,6 +158,33 @@ TEST_F(MetaballTest, ABlobIsDrawnInTheMaterialColour) {
     keep(shot, "metaball");
     EXPECT_TRUE(at(shot, 0, 0).near(gfx::kRed)) << at(shot, 0, 0);
     EXPECT_FALSE(at(shot, 60, 60).near(gfx::kRed)) << at(shot, 60, 60);
+}
+
+// Moving blobs redraw every frame they are shown; once hidden, frames that change nothing present
+// nothing again.
+TEST_F(MetaballTest, OnlyAShownBackgroundRedraws) {
+    MetaballRenderer* blobs = makeBlobs(200, 200, {0.5f, 0.4f});
+    blobs->transform().setLocalScale({200 / 2.8f, 200 / 2.8f, 1});
+    for (auto& b : blobs->Blobs()) {
+        b.m_Position = {0, 0, 0};
+        b.m_Velocity = {0.3f, 0.2f, 0};
+    }
+    auto backend = engine::RenderBackend::createHeadless(200, 200);
+    ASSERT_TRUE(backend);
+    engine::RenderSystem system(backend.get());
+    auto presents = [&](int frames) {
+        const std::uint64_t before = backend->presentCount();
+        for (int i = 0; i < frames; ++i) {
+            frame(1, 0.05f);
+            system.render(*runtime);
+            system.drawLabels();
+        }
+        return backend->presentCount() - before;
+    };
+    EXPECT_EQ(presents(4), 4u);
+    blobs->object().setActive(false);
+    presents(1);  // the frame it goes
+    EXPECT_EQ(presents(4), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 from scene_kit import H, W, node, sprite
 
 BACKDROP = [0.09, 0.1, 0.27]
-BLOB_COLOUR = [0.42, 0.47, 1.0, 0.9]
+BLOB_COLOUR = [0.42, 0.47, 1.0, 1.0]  # opaque: no seam shows where two triangles meet
 BLOB_RADII = [0.42, 0.36, 0.5, 0.3, 0.46, 0.34]
 FIELD_LEFT = -1.4                      # the field's left edge; its width is twice as far
 GRID_COLUMNS = 27

@@ -6,6 +6,7 @@
 
 #include "engine/message.h"
 #include "graphics/atlas_manager.h"
+#include "graphics/font_characters.h"
 #include "graphics/font_modifiers.h"
 #include "graphics/sprite.h"
 #include "graphics/text_effects.h"
@@ -233,6 +234,28 @@ TEST_F(SymbolTest, AMissingImageDrawsNoSymbol) {
     const engine::MeshRenderer* r = symbols->m_Components.m_Renderer.get();
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->mesh.vertices.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The font baker's character selections, as the settings name them.
+TEST(FontCreation, SelectionsNameTheBakedCharacters) {
+    using fontcreation::Selection;
+    struct Case {
+        Selection selection;
+        std::size_t characters;
+    };
+    const Case cases[] = {{Selection::All, 127}, {Selection::Numbers, 10}, {Selection::LettersNumbers, 62},
+                          {Selection::LettersNumbersSymbols, 92}, {Selection::Custom, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CBaseBitmapFont::Characters(fontcreation::charactersFor(c.selection, "x\u00e9\u20ac")).size(), c.characters)
+            << static_cast<int>(c.selection);
+    const CFontCreation::CFontData settings;
+    EXPECT_EQ(settings.m_Characters, fontcreation::kDefaultCharacters);
+    EXPECT_EQ(settings.m_Sizes, "100");
+    EXPECT_EQ(settings.m_CharacterSelection, CFontCreation::Characters::All);
 }
 
 }  // namespace

@@ -397,6 +397,26 @@ void CBaseBitmapFont::ProcessString() {
     m_Dirty = false;
 }
 
+std::optional<CBaseBitmapFont::GlyphBox> CBaseBitmapFont::LaidOutBox(std::size_t index) const {
+    std::size_t first = 0;  // stored entries of the earlier lines
+    for (std::size_t n = 0; n < m_Strings.size() && n < m_LineStarts.size(); ++n) {
+        const CStringData& line = m_Strings[n];
+        const std::size_t length = static_cast<std::size_t>(std::max(0, line.m_Length));
+        const std::size_t source = m_LineStarts[n];
+        if (index >= source && index < source + length) {
+            const std::size_t q = first + (index - source);
+            if (q >= m_StoredPositions.size() || q >= m_StoredSizes.size()) return std::nullopt;
+            float startX = 0;
+            if (m_Settings.m_Alignment == enums::_Alignment::CENTER) startX = -line.m_PixelWidth / 2;
+            else if (m_Settings.m_Alignment == enums::_Alignment::RIGHT) startX = -line.m_PixelWidth;
+            return GlyphBox{startX + m_StoredPositions[q].x, m_Settings.m_LetterSpacing.y * static_cast<float>(n),
+                            m_StoredSizes[q].x, m_StoredSizes[q].y};
+        }
+        first += length;
+    }
+    return std::nullopt;
+}
+
 bool CBaseBitmapFont::MaxSplitLinesReached() const {
     return m_Settings.m_MaxSplitLines < static_cast<float>(m_Strings.size());
 }

@@ -144,6 +144,14 @@ public:
     void SizeScale(engine::Vec2 scale) { m_SizeScale = scale; }
     const std::vector<engine::Vec3>& StoredPositions() const { return m_StoredPositions; }
 
+    // Where the layout put character `index` of the default text, in the text's own space: the
+    // left of its box on its aligned line, the line's baseline and the box's size. Nullopt for a
+    // character that was not laid out (a break, or beyond the limits).
+    struct GlyphBox {
+        float left = 0, baseline = 0, width = 0, height = 0;
+    };
+    std::optional<GlyphBox> LaidOutBox(std::size_t index) const;
+
     // ---- lifecycle
     void Start() override;
     void FixedUpdate() override;

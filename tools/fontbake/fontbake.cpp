@@ -8,6 +8,7 @@
 // The output depends only on the inputs: running the tool twice writes the same bytes.
 
 #include "engine/utf8.h"
+#include "graphics/font_characters.h"
 
 #include <CLI/CLI.hpp>
 #include <ft2build.h>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -56,6 +58,9 @@ struct Options {
     std::string outputDir;
     std::vector<std::string> charsFrom;
     int padding = 2;
+    // A CFontCreation character selection in place of the default ranges (Custom: `characters`).
+    std::optional<fontcreation::Selection> selection;
+    std::string characters;
 };
 
 bool isLaidOutByText(char32_t c) {
@@ -108,9 +113,14 @@ std::string readFile(const std::string& path) {
 
 std::set<char32_t> characterSet(const Options& options) {
     std::set<char32_t> chars;
-    for (const auto& range : kDefaultCharacters)
-        for (char32_t c = range.first; c <= range.last; ++c)
+    if (options.selection) {
+        for (char32_t c : engine::decodeUtf8(fontcreation::charactersFor(*options.selection, options.characters)))
             if (isBakeable(c)) chars.insert(c);
+    } else {
+        for (const auto& range : kDefaultCharacters)
+            for (char32_t c = range.first; c <= range.last; ++c)
+                if (isBakeable(c)) chars.insert(c);
+    }
     for (const auto& path : options.charsFrom) {
         int malformed = 0;
         const std::u32string decoded = engine::decodeUtf8(readFile(path), &malformed);
@@ -389,6 +399,15 @@ int main(int argc, char** argv) {
     app.add_option("--chars-from", options.charsFrom, "UTF-8 text whose every distinct character is baked too")
         ->check(CLI::ExistingFile);
     app.add_option("--padding", options.padding, "px between cells")->capture_default_str()->check(CLI::Range(0, 64));
+    const std::map<std::string, fontcreation::Selection> selections{
+        {"All", fontcreation::Selection::All},
+        {"Numbers", fontcreation::Selection::Numbers},
+        {"LettersNumbers", fontcreation::Selection::LettersNumbers},
+        {"LettersNumbersSymbols", fontcreation::Selection::LettersNumbersSymbols},
+        {"Custom", fontcreation::Selection::Custom}};
+    app.add_option("--selection", options.selection, "a font setting's character selection instead of the default set")
+        ->transform(CLI::CheckedTransformer(selections));
+    app.add_option("--characters", options.characters, "the characters of the Custom selection (UTF-8)");
     CLI11_PARSE(app, argc, argv);
     try {
         return fontbake::run(options);

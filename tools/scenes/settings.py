@@ -7,6 +7,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 from boot_kit import DIALOG_Z, INK, overlay
+from metaball_theme import metaball_background
 from scene_kit import H, W, act, button, call, fade, lists, node, ref, sprite, text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -147,7 +148,8 @@ def done_button(P, on_click, anchored):
 def backgrounds():
     return node("Backgrounds", children=[
         node(name.capitalize(), [sprite("backgrounds/%s.png" % name, size=[W, H]), {"type": "CScaleToCoverScreen"}],
-             pos=[0, 0, BACKGROUND_Z], active=i == 0) for i, name in enumerate(BACKGROUNDS)])
+             pos=[0, 0, BACKGROUND_Z], active=i == 0) if name != "metaballs" else metaball_background(BACKGROUND_Z)
+        for i, name in enumerate(BACKGROUNDS)])
 
 
 def managers():

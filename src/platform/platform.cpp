@@ -15,6 +15,8 @@ struct Services {
     SharedPreferencesStore* store = nullptr;
     ConsentSdk* consent = nullptr;
     NetworkReachability* reachability = nullptr;
+    SimulatedShareSheet ownShare;
+    ShareSheet* share = nullptr;
     AppLifecycle lifecycle;
 };
 
@@ -54,6 +56,12 @@ NetworkReachability& Platform::reachability() {
 
 AppLifecycle& Platform::lifecycle() { return services().lifecycle; }
 
+ShareSheet& Platform::share() {
+    Services& s = services();
+    return s.share ? *s.share : s.ownShare;
+}
+void Platform::setShare(ShareSheet* sheet) { services().share = sheet; }
+
 void Platform::setConsent(ConsentSdk* sdk) { services().consent = sdk; }
 void Platform::setReachability(NetworkReachability* reachability) { services().reachability = reachability; }
 void Platform::setSharedPreferences(SharedPreferencesStore* store) { services().store = store; }
@@ -77,6 +85,7 @@ void Platform::reset() {
     s.consent = nullptr;
     s.reachability = nullptr;
     s.store = nullptr;
+    s.share = nullptr;
     s.ownConsent.reset();
     s.ownReachability.reset();
     s.ownStore.reset();

@@ -52,7 +52,7 @@ TEST_F(PhysicsTest, RaysFindTheNearestColliderOnTheirLayersWithinReach) {
     const Case cases[] = {
         {"straight at the sphere", {0, 0, 0}, {0, 0, 1}, 250, 1 << kClickLayer, sphere, 9},
         {"the sphere is nearer than the box", {0, 0, -5}, {0, 0, 1}, 250, -1, sphere, 14},
-        {"past the sphere onto the turned box", {0, 1.5f, 0}, {0, 0, 1}, 250, -1, box, 20 - diagonal + 1.5f},
+        {"past the sphere onto the turned box", {0, 0.8f, 12}, {0, 0, 1}, 250, -1, box, 8 - diagonal},
         {"out of reach", {0, 0, 0}, {0, 0, 1}, 8, -1, nullptr, 0},
         {"behind the origin", {0, 0, 30}, {0, 0, 1}, 250, -1, nullptr, 0},
         {"a layer outside the mask", {0, 0, 5}, {1, 0, 0}, 250, 1 << kClickLayer, nullptr, 0},
@@ -65,8 +65,9 @@ TEST_F(PhysicsTest, RaysFindTheNearestColliderOnTheirLayersWithinReach) {
         if (hit) EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
     }
     sphere->setEnabled(false);
-    EXPECT_EQ(engine::Physics::raycast({{0, 0, 0}, {0, 0, 1}}, 250, 1 << kClickLayer), std::nullopt)
-        << "a disabled collider answers no ray";
+    auto past = engine::Physics::raycast({{0, 0, 0}, {0, 0, 1}}, 250, 1 << kClickLayer);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->collider, box) << "a disabled collider answers no ray: the box behind it does";
 }
 
 TEST_F(PhysicsTest, APerspectiveCameraCastsThroughTheScreenPoint) {

@@ -95,6 +95,7 @@ TEST_F(ChatTest, AZeroLineHeightIsRefusedOnce) {
 
 TEST_F(ExtrasTest, SpawnPlayerClonesTheFirstTemplateOrRefuses) {
     logEverything();
+    frame();
     engine::SceneObject* obj = runtime->createObject("Players");
     obj->transform().setPosition({3, 4, 0});
     auto* players = obj->addComponent<Net::CPlayers>();
@@ -213,6 +214,7 @@ TEST_F(ShareTest, TheSimulatedSheetKeepsTheShareInTheDataFolder) {
 
 TEST_F(ShareTest, StoreLinksAreBuiltFromTheProductWithoutChangingIt) {
     logEverything();
+    frame();
     game->m_ProductSettings.m_ProductName = "My Game";
     game->m_ProductSettings.m_PackageName = "com.example.mygame";
     game->m_ProductSettings.m_AppleAppStoreId = "12345678";

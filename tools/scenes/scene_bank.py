@@ -39,7 +39,7 @@ def labels():
 
 BUTTONS = [
     ("Win", "Win 5", [call("Bank", "CVirtualBankAndPots", "AddCurrency", "Coin,5,1")]),
-    ("Stake", "Stake", [call("Bank", "CVirtualBankAndPots", "AddCreditToPots", ""), refresh()]),
+    ("Stake", "Stake", [call("Bank", "CVirtualBankAndPots", "AddCreditToPots", "stake"), refresh()]),
     ("Collect", "Collect", [call("Bank", "CVirtualBankAndPots", "CollectPot", "jackpot"), refresh()]),
 ]
 

@@ -6,7 +6,7 @@ import json
 import sys
 sys.path.insert(0, "tools/scenes")
 
-from scene_kit import node, call, act, ref, sprite, text
+from scene_kit import node, call, ref, sprite, text
 from widget_scenes import root, managers, heading, write
 
 APPS_FILE = "assets/promo/apps.json"
@@ -45,12 +45,11 @@ def row(i):
 
 
 def panel():
-    # Opened once the atlases are loaded (see Opener): the rows look their images up as it opens.
     return node(PANEL, [{
         "type": "CAppSelectionManager", "m_UpdateTimer": SWITCH_SECONDS, "m_OpenUrlComp": ref("Links", "COpenURL"),
         "m_Prefabs": [ref("%s/Row%d" % (PANEL, i), "CAppSelectionPrefab") for i in range(ROWS)],
         "m_DataItems": entries(),
-    }], [row(i) for i in range(ROWS)], active=False)
+    }], [row(i) for i in range(ROWS)])
 
 
 def with_promo_atlas(objects):
@@ -66,7 +65,10 @@ objects = [root(["%s/Row%d" % (PANEL, i) for i in range(ROWS)])] + with_promo_at
     node("Links", [{"type": "COpenURL", "m_UrlData": [{"m_StoreId": "Google", "m_URL": ""},
                                                       {"m_StoreId": "Apple", "m_URL": ""}]}]),
     panel(),
-    node("Opener", [{"type": "CSendMessages", "m_OnStart": True, "m_Messages": [act(PANEL, "Enable")]}]),
+    # The panel fills its rows as it opens, before the atlases are loaded; once they are (the
+    # managers' first step), it fills them again with the images.
+    node("Refill", [{"type": "CSendMessages", "m_OnStart": True,
+                     "m_Messages": [call(PANEL, "CAppSelectionManager", "Refresh")]}]),
 ]
 
 write("promo", "the cross-promotion panel", objects)

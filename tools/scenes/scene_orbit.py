@@ -18,7 +18,7 @@ SHAPES = [  # name, layer, centre, half size, colour, kind
 CAMERA_LAYERS = sum(1 << s[1] for s in SHAPES) | (1 << FLOOR_LAYER)
 UI_CULLING = ~((1 << ROW_LAYER) | CAMERA_LAYERS)
 FLOOR_TILES, TILE = 8, 8        # an 8 x 8 floor of 8-unit tiles about the origin
-ORBIT = {"angle": 250, "radius": 60, "height": 0.55, "zoom": [30, 100], "pan_gain": 0.04}
+ORBIT = {"angle": 250, "radius": 75, "height": 0.6, "zoom": [30, 100], "pan_gain": 0.04}
 FIELD_OF_VIEW = 50
 SKY = [0.55, 0.72, 0.88, 1]
 LIGHT = (0.4, 0.8, -0.45)       # towards the light
@@ -107,6 +107,8 @@ def orbit():
         "type": "CCameraLookAt", "m_Camera": ref("Pivot/Camera3D", "Camera"), "m_CameraPivot": "Pivot",
         "CurrentAngle": ORBIT["angle"], "m_DollyDistance": ORBIT["radius"], "m_DollyHeight": ORBIT["height"],
         "m_MinMaxZoom": ORBIT["zoom"], "m_StoredCameraPosition": [0, 0, 0],
+        # The camera faces the pivot from the far side of the floor: flipped, the floor follows the finger.
+        "m_FlipXControls": True, "m_FlipYControls": True,
         "m_MouseTouchSettings": {"m_RotationSpeed": 0.1,
                                  "m_SpeedViaDistance": {"keys": [[0, ORBIT["pan_gain"]], [1, ORBIT["pan_gain"]]]}},
     }])

@@ -24,7 +24,8 @@ def chat():
     }, {
         "type": "CChatLines", "m_ChatComp": ref("Chat", "CChat"), "m_Lines": LINES,
     }], [
-        node("LineTemplate", [text("", "Sans_32_Regular", align="LEFT")], active=False),
+        # Placed under the column by its offset, which the chat sets line by line.
+        node("LineTemplate", [dict(text("", "Sans_32_Regular", align="LEFT"), m_Anchor="Inherited")], active=False),
         node("Column", pos=[COLUMN[0], COLUMN[1], -1]),
     ])
 

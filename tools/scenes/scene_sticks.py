@@ -10,8 +10,9 @@ from widget_scenes import root, managers, heading, write
 SHIPS = [("Left", "Ship", (-250, -100), [0.95, 0.65, 0.2]), ("Right", "Moon", (250, -100), [0.55, 0.8, 1.0])]
 MAP_START = (-2000, -2000)      # inside the pan bounds (x -9280..-640, y -9280..-400)
 MAP_TILES, MAP_TILE = 13, 800   # the map covers every place the bounds allow
-BUTTONS_Y = 700
-BUTTONS = [("Swap", "Swap hands", -330), ("Pan", "Pan", 80), ("Sticks", "Sticks", 400)]
+BUTTONS_Y = -840
+CAMERA_Z, STICK_Z = -100, -3     # the interface camera's depth (widget_scenes) and the knobs'
+BUTTONS = [("Swap", "Swap hands", -340), ("Pan", "Pan", 0), ("Sticks", "Sticks", 340)]
 
 
 def stick(side, ship):
@@ -23,7 +24,7 @@ def stick(side, ship):
          "m_OnClickMessages": [call(ship, "CTouchControllerTracker", "StartTracking")],
          "m_OnReleaseMessages": [call(ship, "CTouchControllerTracker", "StopTracking"), act(path + "/Knob", "Disable")]},
         {"type": "TrailRenderer"},
-    ], [node("Knob", [sprite("widgets/slider_knob.png", size=[140, 140], alpha=0.8)], pos=[0, 0, -3], active=False)])
+    ], [node("Knob", [sprite("widgets/slider_knob.png", size=[140, 140], alpha=0.8)], pos=[0, 0, STICK_Z], active=False)])
 
 
 def ship(side, name, at, colour):
@@ -62,7 +63,8 @@ def buttons():
 objects = [root(["Buttons/" + name for name, _, _ in BUTTONS])] + managers() + [
     world_map(),
     heading("Touch sticks and pan", "Drag on either half to steer"),
-    node("StickOffset"),
+    # Finger points lie in the 2D camera's plane; the offset brings the stick's knob in front of the map.
+    node("StickOffset", pos=[0, 0, STICK_Z - CAMERA_Z]),
     node("Sticks", [{"type": "CTouchControllerManager",
                      "m_TouchControllers": [ref("Sticks/" + s, "CTouchController") for s, _, _, _ in SHIPS]}],
          [stick(side, name) for side, name, _, _ in SHIPS]),

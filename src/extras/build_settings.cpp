@@ -17,8 +17,6 @@ void CPreBuildProcess::describe(engine::ClassInfo& info) {
     info.field("m_BuildFolder", &CPreBuildProcess::m_BuildFolder);
     info.field("m_Filename", &CPreBuildProcess::m_Filename);
     info.field("m_EnableOnPreBuild", &CPreBuildProcess::m_EnableOnPreBuild);
-    info.target("Show", &CPreBuildProcess::Show);
-    info.target("Hide", &CPreBuildProcess::Hide);
 }
 
 void CPreBuildProcess::Show() {

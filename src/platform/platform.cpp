@@ -17,6 +17,8 @@ struct Services {
     ConsentSdk* consent = nullptr;
     NetworkReachability* reachability = nullptr;
     Vibrator* vibrator = nullptr;
+    SimulatedShareSheet ownShare;
+    ShareSheet* share = nullptr;
     AppLifecycle lifecycle;
 };
 
@@ -64,6 +66,11 @@ Vibrator& Platform::vibrator() {
     }
     return *s.vibrator;
 }
+ShareSheet& Platform::share() {
+    Services& s = services();
+    return s.share ? *s.share : s.ownShare;
+}
+void Platform::setShare(ShareSheet* sheet) { services().share = sheet; }
 
 void Platform::setConsent(ConsentSdk* sdk) { services().consent = sdk; }
 void Platform::setReachability(NetworkReachability* reachability) { services().reachability = reachability; }
@@ -92,6 +99,7 @@ void Platform::reset() {
     s.reachability = nullptr;
     s.store = nullptr;
     s.vibrator = nullptr;
+    s.share = nullptr;
     s.ownConsent.reset();
     s.ownReachability.reset();
     s.ownStore.reset();

@@ -7,6 +7,7 @@
 #include "platform/consent_sdk.h"
 #include "platform/platform_settings.h"
 #include "platform/reachability.h"
+#include "platform/share.h"
 #include "platform/shared_preferences.h"
 #include "platform/vibrator.h"
 
@@ -19,11 +20,13 @@ public:
     static SharedPreferencesStore& sharedPreferences();
     static AppLifecycle& lifecycle();
     static Vibrator& vibrator();
+    static ShareSheet& share();
 
     static void setConsent(ConsentSdk* sdk);
     static void setReachability(NetworkReachability* reachability);
     static void setSharedPreferences(SharedPreferencesStore* store);
     static void setVibrator(Vibrator* vibrator);
+    static void setShare(ShareSheet* sheet);
 
     // The executable's: simulated services from the settings, shared preferences under the data
     // folder; `interactive` (a window) lets the consent form ask the player.

@@ -9,6 +9,8 @@
 #include "shell/game_manager.h"
 #include "shell/help_manager.h"
 
+#include <vector>
+
 namespace {
 
 using GameType = CCardManager::_GameType;
@@ -137,12 +139,36 @@ void CPauseDialog::FadeToTitle() {
 
 // ---- the end-of-game dialogs --------------------------------------------------------------------
 
+namespace {
+std::vector<const CEndOfGameDialog*>& liveEndDialogs() {
+    static std::vector<const CEndOfGameDialog*> live;
+    return live;
+}
+}  // namespace
+
+CEndOfGameDialog::CEndOfGameDialog() { liveEndDialogs().push_back(this); }
+
+CEndOfGameDialog::~CEndOfGameDialog() { std::erase(liveEndDialogs(), this); }
+
+bool CEndOfGameDialog::AnyUp() {
+    for (const CEndOfGameDialog* d : liveEndDialogs())
+        if (d->isActiveAndEnabled()) return true;
+    return false;
+}
+
+void CEndOfGameDialog::Update() {
+    if (m_Closing || !engine::Input::current().keyDown(engine::Key::Escape)) return;
+    FadeToHomePage();
+}
+
 void CEndOfGameDialog::Redeal() {
+    m_Closing = true;
     fadeOff(m_FadeComp);
     m_Redeal = true;
 }
 
 void CEndOfGameDialog::FadeToHomePage() {
+    m_Closing = true;
     fadeOff(m_FadeComp);
     CCardManager* manager = m_CardManagerComp.get();
     if (!manager) return;
@@ -182,14 +208,14 @@ ENGINE_COMPONENT(CMemoryCompletedDialog, void)
 ENGINE_COMPONENT(CHighLowDialog, CMemoryCompletedDialog)
 
 void CIngameDialogs::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(m_GameClickList.get(), "0");
 }
 void CIngameDialogs::OnDisable() { enable(hudList(), "1"); }
 
 void CCompletedSolitaire::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(cardList(m_CardManagerComp), "0");
     enable(m_GameClickList.get(), "0");
@@ -201,7 +227,7 @@ void CCompletedSolitaire::OnDisable() {
 }
 
 void CCompletedPyramidSolitaire::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(cardList(m_CardManagerComp), "0");
     enable(m_GameClickList.get(), "0");
@@ -212,7 +238,7 @@ void CCompletedPyramidSolitaire::OnDisable() {
 }
 
 void CMemoryCompletedDialog::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(m_CardManagerClickList.get(), "0");
     enable(m_GameClickList.get(), "0");

@@ -46,6 +46,8 @@ CAPTION_X = -130
 # A resting switch's move animation holds its knob at the world depth of its target offset; both
 # dialogs sit at -85 and their switches' tracks at -88, so the knobs rest just in front of them.
 KNOB_Z = -89
+KNOB_ON = (0.2, 0.7, 0.35)
+KNOB_OFF = (0.93, 0.94, 0.95)
 BACK_SCALE = 0.55                 # 99 x 139 of the 180 x 252 backs
 PREVIEW = (96, 170)               # a screen's 1080 x 1920 shape, small
 BACKGROUND_Z = 50                 # behind every screen
@@ -61,15 +63,20 @@ def switch(T, pref, on_messages, off_messages, press, on_text, off_text):
     return node("Toggle", [{"type": "CToggleFlip", "m_CurrentState": True, "m_PlayerPrefVar": pref,
                             "m_Disc": T + "/Knob", "m_OnPosition": T + "/On", "m_OffPosition": T + "/Off",
                             "m_TransformAnimComp": ref(T + "/Anim", "CMoveToTargetAnimation"),
-                            "m_OnToggleOnMessages": [act(T + "/OnMark", "Enable"), act(T + "/OffMark", "Disable")] + on_messages,
-                            "m_OnToggleOffMessages": [act(T + "/OffMark", "Enable"), act(T + "/OnMark", "Disable")] + off_messages}], [
+                            "m_OnToggleOnMessages": [act(T + "/OnMark", "Enable"), act(T + "/OffMark", "Disable"),
+                                                     act(T + "/Knob/Lit", "Enable")] + on_messages,
+                            "m_OnToggleOffMessages": [act(T + "/OffMark", "Enable"), act(T + "/OnMark", "Disable"),
+                                                      act(T + "/Knob/Lit", "Disable")] + off_messages}], [
         node("OnMark", [text(on_text, "Sans_32_Regular", (1, 1, 1))], pos=[-30, 2, -2]),
         node("OffMark", [text(off_text, "Sans_32_Regular", INK)], pos=[30, 2, -2], active=False),
         node("Track", [sprite("widgets/toggle_track.png", size=[160, 80], colour=(0.62, 0.68, 0.74), on_click=press)],
              pos=[0, 0, 0]),
         node("On", pos=[40, 0, -1]),
         node("Off", pos=[-40, 0, -1]),
-        node("Knob", [sprite("widgets/toggle_knob.png", size=[72, 72], colour=(0.2, 0.7, 0.35))], pos=[40, 0, -1]),
+        # The knob is grey; its green face shows only while the switch is on.
+        node("Knob", [sprite("widgets/toggle_knob.png", size=[72, 72], colour=KNOB_OFF)],
+             [node("Lit", [sprite("widgets/toggle_knob.png", size=[72, 72], colour=KNOB_ON)], pos=[0, 0, -0.5])],
+             pos=[40, 0, -1]),
         node("Anim", [{"type": "CMoveToTargetAnimation", "m_ObjectToMove": T + "/Knob",
                        "m_StartPosition": T + "/Knob", "m_LocalPosition": True,
                        "m_TargetOffset": [0, 0, KNOB_Z], "m_ZOffset": -1, "m_DistanceToTarget": {"keys": [[0, 0], [0.15, 1]]},
@@ -103,6 +110,17 @@ def draw_mode_row():
         node("Caption", [text("Draw three", "Sans_48_Regular", INK)], pos=[CAPTION_X, DRAW_MODE_Y, -3]), toggle])
 
 
+MARK = (0.98, 0.76, 0.18)   # the gold frame behind the current choice
+MARK_BORDER = 9
+BACK_SIZE = (99, 139)
+
+
+def choice_mark(size):
+    """The frame behind a picker item; the dialog shows it on the current choice only."""
+    return node("Mark", [sprite("panels/white.png", size=[size[0] + 2 * MARK_BORDER, size[1] + 2 * MARK_BORDER],
+                                colour=MARK)], pos=[0, 0, 0.7], active=False)
+
+
 def pickers(P, component):
     """Five card backs and five background previews, each a button sending its id."""
     backs, previews = [], []
@@ -110,13 +128,14 @@ def pickers(P, component):
         lists["Dialog"].append("%s/Backs/Back%d" % (P, i))
         backs.append(node("Back%d" % i, [sprite("cards/back_%s.png" % name, scale=BACK_SCALE,
                                                 on_click=[call(P, component, "SetCardTheme", str(i))])],
-                          pos=[x, 0, -1]))
+                          [choice_mark(BACK_SIZE)], pos=[x, 0, -1]))
     for i, (name, x) in enumerate(zip(BACKGROUNDS, xs())):
         lists["Dialog"].append("%s/Backgrounds/Background%d" % (P, i))
         previews.append(node("Background%d" % i, [sprite("backgrounds/%s.png" % name, size=list(PREVIEW),
                                                          on_click=[call(P, component, "SetBackgroundTheme", str(i))])],
                              [node("Frame", [sprite("panels/dark.png", size=[PREVIEW[0] + 10, PREVIEW[1] + 10],
-                                                    slice_=8, max_alpha=0.55)], pos=[0, 0, 0.5])],
+                                                    slice_=8, max_alpha=0.55)], pos=[0, 0, 0.5]),
+                              choice_mark((PREVIEW[0] + 10, PREVIEW[1] + 10))],
                              pos=[x, 0, -1]))
     return [
         node("BackCaption", [text(english("cardback"), "Sans_48_Regular", INK)], pos=[0, BACK_CAPTION_Y, -3]),

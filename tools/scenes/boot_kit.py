@@ -12,8 +12,9 @@ INK = (0.15, 0.2, 0.25)     # text on a dialog's panel
 # the top edge of the view instead of staying at their designed height.
 CAPTION_Y = 905
 VALUE_Y = 852
-# Where the top band's score, moves and time sit; the time stays clear of the HUD's gear at its right.
-SCORE_X, MOVES_X, TIME_X = -380, -130, 140
+# Where the top band's score, moves and time sit: clear of the HUD's information button at the
+# left and of its gear at the right.
+SCORE_X, MOVES_X, TIME_X = -340, -100, 140
 
 
 def pin_to_top(pos):

@@ -24,7 +24,7 @@ PAGES = [  # page name, component, string id, heading, table screen
 # rules of the table in play, so a new player reads the two one after the other.
 GENERAL = "howToPlay1"
 GENERAL_HEADING = "How to play"
-GENERAL_TEXT = ("Choose a table on the title screen. Each table shows its own rules the first time it opens.\n"
+GENERAL_TEXT = ("Pick a table on the title screen; each one shows its own rules the first time.\n"
                 "Tap a card to play it: the table finds the move for you.\n"
                 "The bar at the top shows your score, moves and time. The pause button stops the game, "
                 "the gear opens the settings and the question mark shows these pages again.\n"

@@ -12,8 +12,8 @@ HUD_BAR = [0, 870, 5]
 HUD_BAR_HEIGHT = 190
 PAUSE_BUTTON = [450, 868, -2]
 SETTINGS_BUTTON = [310, 868, -2]
-INFORMATION_BUTTON = [-480, 868, -2]  # left of the score, small enough to leave it clear
-INFORMATION_DIAMETER = 96
+INFORMATION_BUTTON = [-495, 880, -2]  # the top left corner, clear of the score
+INFORMATION_DIAMETER = 76
 RESUME_Y = 30
 HOME_Y = -170
 

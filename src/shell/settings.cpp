@@ -2,6 +2,7 @@
 
 #include "audio/audio_library.h"
 #include "cards/card_manager.h"
+#include "cards/deck.h"
 #include "core/click_lists.h"
 #include "core/meta_data.h"
 #include "core/util.h"
@@ -81,8 +82,13 @@ void setBackgroundTheme(engine::SceneObject& dialog, const std::string& id) {
     markChoices(dialog);
 }
 
+// The store only records the front; the cards on the table take it at once, and every card the
+// deck deals later takes it as its face is set.
 void setCardFrontTheme(engine::SceneObject& dialog, const std::string& id) {
-    if (CTheme* theme = hubTheme()) theme->SetCardFrontId(id);
+    CTheme* theme = hubTheme();
+    if (!theme) return;
+    theme->SetCardFrontId(id);
+    if (CDeckOfCards* deck = theme->m_DeckOfCardsComp.get()) deck->ApplyFrontTheme();
     markChoices(dialog);
 }
 

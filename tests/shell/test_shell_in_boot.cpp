@@ -2,7 +2,9 @@
 // their multiplier badge, and the back key over an end-of-game dialog.
 #include "support/boot_scene.h"
 
+#include "cards/card.h"
 #include "cards/deck.h"
+#include "graphics/sprite.h"
 #include "cards/klondike.h"
 #include "core/click_lists.h"
 #include "graphics/bitmap_font.h"
@@ -135,6 +137,36 @@ TEST_F(ShellInBootTest, TheBackKeyClosesTheInGameSettings) {
     EXPECT_FALSE(active("Shell/SettingsDialog"));
     EXPECT_FALSE(active("Shell/PauseDialog"));
     EXPECT_TRUE(active("Shell/Clock"));
+}
+
+// A card front picked in the title's settings is stored, marked in both dialogs and worn by the cards
+// of the next deal; picked over a table, the cards on it take it at once.
+TEST_F(ShellInBootTest, TheCardFrontChoiceIsStoredMarkedAndWorn) {
+    tap("Title/SettingsButton");
+    ASSERT_TRUE(active("TitleSettings"));
+    EXPECT_TRUE(active("TitleSettings/Fronts/Front0/Mark"));
+    tap("TitleSettings/Fronts/Front2");
+    EXPECT_EQ(prefs->getString("cardFrontId", ""), "2");
+    EXPECT_TRUE(active("TitleSettings/Fronts/Front2/Mark"));
+    EXPECT_FALSE(active("TitleSettings/Fronts/Front0/Mark"));
+    tap("TitleSettings/DoneButton");
+    frames(30);
+
+    auto faceColour = [&] {
+        auto* deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
+        return deck->m_Cards[0]->m_Face->m_ColourAndMaterial.m_Colour;
+    };
+    tap("Title/KlondikeButton");
+    frames(20);
+    const engine::Color blue = CCard::FrontTint(2);
+    EXPECT_EQ(faceColour().r, blue.r);
+    EXPECT_EQ(faceColour().b, blue.b);
+
+    tap("Shell/HUD/SettingsButton");
+    EXPECT_TRUE(active("Shell/SettingsDialog/Fronts/Front2/Mark"));
+    tap("Shell/SettingsDialog/Fronts/Front1");
+    EXPECT_EQ(faceColour().g, CCard::FrontTint(1).g);
+    EXPECT_EQ(prefs->getString("cardFrontId", ""), "1");
 }
 
 // The hub's start-up loads the stored Memory and Pairs sizes into their sliders, before either

@@ -28,18 +28,19 @@ SD = "Shell/SettingsDialog"
 TS = "TitleSettings"
 
 # Rows of both dialogs, top to bottom: heading, sound, draw three (in-game) or privacy (title),
-# the card backs and the backgrounds, the done button.
+# the card backs, the card fronts, the backgrounds, the done button.
 HEADING_Y = 250
 SOUND_Y = 140
 DRAW_MODE_Y = 40
 CONSENT_Y = 40
 BACK_CAPTION_Y = -75
 BACK_Y = -200
-BACKGROUND_CAPTION_Y = -330
-BACKGROUND_Y = -470
-DONE_Y = -665
-PANEL = (900, 1140)
-PANEL_Y = -195  # the panel spans 375 .. -765
+FRONT_Y = -340
+BACKGROUND_CAPTION_Y = -470
+BACKGROUND_Y = -610
+DONE_Y = -800
+PANEL = (900, 1270)
+PANEL_Y = -260  # the panel spans 375 .. -895
 PITCH = 160
 SWITCH_X = 230      # a row's switch, right of its caption
 CAPTION_X = -130
@@ -146,6 +147,30 @@ def pickers(P, component):
     ]
 
 
+# ---- the card-front row ---------------------------------------------------------------------------
+# The card fronts (ids 0..2), each shown as an Ace of spades on that front; the tints are those the
+# cards take (CCard::FrontTint).
+FRONT_TINTS = [(1, 1, 1), (1.0, 0.92, 0.76), (0.78, 0.87, 1.0)]
+FRONT_SCALE = 0.4                 # 72 x 101 of the 180 x 252 faces
+FRONT_SIZE = (72, 101)
+FRONT_CAPTION_X = -250
+FRONT_XS = [20, 160, 300]
+
+
+def front_row(P, component):
+    """Caption and the fronts, each a button sending its id."""
+    fronts = []
+    for i, (tint, x) in enumerate(zip(FRONT_TINTS, FRONT_XS)):
+        lists["Dialog"].append("%s/Fronts/Front%d" % (P, i))
+        fronts.append(node("Front%d" % i, [sprite("cards/spades_1.png", scale=FRONT_SCALE, colour=tint,
+                                                  on_click=[call(P, component, "SetCardFrontTheme", str(i))])],
+                           [node("Frame", [sprite("panels/dark.png", size=[FRONT_SIZE[0] + 8, FRONT_SIZE[1] + 8],
+                                                  slice_=8, max_alpha=0.45)], pos=[0, 0, 0.5]),
+                            choice_mark((FRONT_SIZE[0] + 8, FRONT_SIZE[1] + 8))], pos=[x, 0, -1]))
+    return [node("FrontCaption", [text("Card front", "Sans_48_Regular", INK)], pos=[FRONT_CAPTION_X, FRONT_Y, -3]),
+            node("Fronts", children=fronts, pos=[0, FRONT_Y, -3])]
+
+
 def panel_sprite():
     c = sprite("panels/dialog.png", size=list(PANEL), slice_=60)
     c["m_Anchor"] = "_3DSpace"
@@ -194,7 +219,7 @@ def ingame_dialog():
     kids = [overlay(), node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
             node("Heading", [text("Settings", "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
             draw_mode_row(), done_button(SD, [call(SD, "CSettingsDialog", "FadeOff")], True),
-            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog")
+            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog") + front_row(SD, "CSettingsDialog")
     return node("SettingsDialog", [comp, fade(scan_from=SD, on_fade_out=[act(SD, "Disable")], speed=5)], kids,
                 pos=[0, 0, DIALOG_Z], active=False)
 
@@ -212,5 +237,6 @@ def title_dialog():
         overlay(),
         node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
         node("Heading", [text(english("settings"), "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
-        sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + [done],
+        sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + front_row(TS, "CTitleSettings") +
+        [done],
         pos=[0, 0, DIALOG_Z], active=False)

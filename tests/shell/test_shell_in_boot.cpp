@@ -187,4 +187,22 @@ TEST_F(StoredSlidersTest, StartUpLoadsTheMemoryAndPairsSliders) {
     EXPECT_EQ(runtime->find("Shell/Pairs/Slider/Value")->getComponent<CBaseBitmapFont>()->DefaultText(), "11");
 }
 
+// The largest Pairs game lays its cards clear of the slider under them.
+TEST_F(StoredSlidersTest, ThirteenPairsStayClearOfTheSlider) {
+    prefs->setString("pairsCount", "13");
+    prefs->save();
+    boot();
+    tap("Title/PairsButton");
+    frames(40);
+    auto* deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
+    const float knobTop = positionOf("Shell/Pairs/Slider/Track").y + 42;
+    int laid = 0;
+    for (const auto& card : deck->m_Cards) {
+        if (!card->object().activeSelf()) continue;
+        ++laid;
+        EXPECT_GT(card->transform().position().y - 77, knobTop) << card->object().name();
+    }
+    EXPECT_EQ(laid, 26);
+}
+
 }  // namespace

@@ -105,7 +105,7 @@ def table_fade(screen, graphics):
     return fade(graphics=graphics, on_fade_out=[act(screen, "Disable"), act("Title", "Enable")])
 
 
-SLIDER_X = 80  # the track's centre; the caption sits left of it, the value right
+SLIDER_X = 80  # the track's centre; the caption sits left of it, the value right, clear of the knob at its end
 SLIDER_Y = -860
 
 

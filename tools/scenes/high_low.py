@@ -31,7 +31,7 @@ def arrow(i):
 
 def screen():
     count = slider(HL + "/Slider", "highLowCards", CARDS[0], CARDS[1], "Cards", [call(HL, "CHighLow", "RedealCards")],
-                   [SLIDER_X, SLIDER_Y, -2], value_x=340)
+                   [SLIDER_X, SLIDER_Y, -2])
     return node("HighLow", [
         {"type": "CHighLow",
          "m_SliderComp": ref(HL + "/Slider", "CSlider"),

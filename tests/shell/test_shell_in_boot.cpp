@@ -169,6 +169,22 @@ TEST_F(ShellInBootTest, TheCardFrontChoiceIsStoredMarkedAndWorn) {
     EXPECT_EQ(prefs->getString("cardFrontId", ""), "1");
 }
 
+// High-Low's wrong-guess dialog sits below the row, so the card that beat the player stays in
+// sight; it shows no trophy (the win dialog does).
+TEST_F(ShellInBootTest, TheWrongGuessDialogLeavesTheRowInSight) {
+    tap("Title/HighLowButton");
+    frames(20);
+    runtime->find("Shell/HighLowFailedDialog")->setActive(true);
+    frames(30);
+    auto* deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
+    engine::SceneObject* panel = runtime->find("Shell/HighLowFailedDialog/Panel");
+    const float panelTop = panel->transform().position().y + 320;
+    for (const auto& card : deck->m_Cards)
+        if (card->object().activeSelf()) EXPECT_GT(card->transform().position().y - 77, panelTop);
+    EXPECT_FALSE(runtime->find("Shell/HighLowFailedDialog/Trophy"));
+    EXPECT_TRUE(runtime->find("Shell/HighLowCompletedDialog/Trophy"));
+}
+
 // The hub's start-up loads the stored Memory and Pairs sizes into their sliders, before either
 // table has been opened.
 class StoredSlidersTest : public BootSceneTest {

@@ -5,6 +5,7 @@
 #include "core/util.h"
 #include "engine/input.h"
 #include "engine/runtime.h"
+#include "graphics/bitmap_font.h"
 #include "modifiers/fades.h"
 #include "shell/game_manager.h"
 #include "shell/help_manager.h"
@@ -147,6 +148,36 @@ std::vector<const CEndOfGameDialog*>& liveEndDialogs() {
 }  // namespace
 
 CEndOfGameDialog::CEndOfGameDialog() { liveEndDialogs().push_back(this); }
+
+namespace {
+// The table's top-band label text under the table's screen, or empty.
+std::string tableLabel(engine::SceneObject& screen, const std::string& name) {
+    engine::SceneObject* o = screen.find(name);
+    CBaseBitmapFont* label = o ? o->getComponent<CBaseBitmapFont>() : nullptr;
+    return label ? label->DefaultText() : std::string();
+}
+}  // namespace
+
+void CEndOfGameDialog::opened() {
+    m_Redeal = false;
+    m_Closing = false;
+    // The summary repeats the table's own captions and values ("Score 00120   Time 1m 30s"), so it
+    // reads in the player's language and in the table's formats.
+    engine::SceneObject* summaryObject = object().find("Summary");
+    CBaseBitmapFont* summary = summaryObject ? summaryObject->getComponent<CBaseBitmapFont>() : nullptr;
+    CCardManager* manager = m_CardManagerComp.get();
+    if (!summary || !manager) return;
+    std::string text;
+    if (ICardTable* table = manager->CurrentTable())
+        if (auto* component = dynamic_cast<engine::Component*>(table))
+            for (const char* name : {"Score", "Moves", "Time"}) {
+                const std::string value = tableLabel(component->object(), std::string(name) + "Value");
+                if (value.empty()) continue;
+                if (!text.empty()) text += "   ";
+                text += tableLabel(component->object(), std::string(name) + "Caption") + " " + value;
+            }
+    summary->SetText(text, true);
+}
 
 CEndOfGameDialog::~CEndOfGameDialog() { std::erase(liveEndDialogs(), this); }
 

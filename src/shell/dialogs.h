@@ -67,11 +67,9 @@ public:
 protected:
     // Whether the High-Low table is faded away by this dialog (only its own dialog does).
     virtual bool fadesHighLow() const { return false; }
-    // Each dialog's enable step: no redeal asked for, nothing chosen yet.
-    void opened() {
-        m_Redeal = false;
-        m_Closing = false;
-    }
+    // Each dialog's enable step: no redeal asked for, nothing chosen yet, and the game's result
+    // written in the dialog's summary line.
+    void opened();
 
 private:
     bool m_Redeal = false;

@@ -113,12 +113,15 @@ TEST_F(ShellInBootTest, KlondikeScoresRiseAsLozengesWithTheMultiplierBadge) {
     EXPECT_TRUE(shownLozenges("scoreLozengeBonus").empty());
 }
 
-// The back key over an end-of-game dialog does what its Home button does; it opens no pause dialog.
+// An end-of-game dialog shows the score, moves and time; the back key over it does what its Home
+// button does and opens no pause dialog.
 TEST_F(ShellInBootTest, TheBackKeyOverAnEndOfGameDialogGoesHome) {
     tap("Title/KlondikeButton");
     frames(20);
     runtime->find("Shell/WonDialog")->setActive(true);
     frames(30);
+    // The dialog repeats the game's result from the table's own labels.
+    EXPECT_EQ(label(runtime->find("Shell/WonDialog"), "Summary").rfind("Score 00000   Moves 00000   Time 0m 0", 0), 0u);
     pressBack();
     frames(60);
     EXPECT_FALSE(active("Shell/PauseDialog"));

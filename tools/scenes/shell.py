@@ -75,18 +75,20 @@ def countdown():
 # a moment, fades out and hides, which frees it for the next score. The bonus lozenge carries the
 # multiplier badge.
 POOLS = "Managers/Pools"
-LOZENGES = [("scoreLozenge", "ScoreLozenge", 6, (0.1, 0.12, 0.14)), ("scoreLozengeBonus", "ScoreLozengeBonus", 4,
-                                                                      (0.85, 0.55, 0.1))]
-LOZENGE_SIZE = [150, 66]
-BADGE = [72, 30, -2]
+# Group, template, copies, pill art and colour, text colour.
+LOZENGES = [("scoreLozenge", "ScoreLozenge", 6, "panels/dark.png", (1, 1, 1), (1, 1, 1)),
+            ("scoreLozengeBonus", "ScoreLozengeBonus", 4, "panels/white.png", (0.98, 0.76, 0.18), (0.15, 0.2, 0.25))]
+LOZENGE_SIZE = [176, 72]
+BADGE = [86, 34, -2]
 LOZENGE_HOLD = 0.6
 
 
-def lozenge(name, colour, bonus):
+def lozenge(name, art, colour, ink, bonus):
     path = "%s/%s" % (POOLS, name)
     comp = {"type": "CStackLozenge", "m_ValueLabel": ref(path + "/Value", "CBaseBitmapFont")}
-    kids = [node("Pill", [sprite("panels/dark.png", size=list(LOZENGE_SIZE), slice_=30, colour=colour)]),
-            node("Value", [text("+0", "Sans_48_Bold")], pos=[0, -2, -1])]
+    kids = [node("Pill", [sprite(art, size=list(LOZENGE_SIZE), slice_=30 if art == "panels/dark.png" else 0,
+                                 colour=colour)]),
+            node("Value", [text("+0", "Sans_48_Bold", ink)], pos=[0, -2, -1])]
     if bonus:
         comp.update({"m_MultiplierCircle": path + "/Badge",
                      "m_MultiplierValueLabel": ref(path + "/Badge/Label", "CBaseBitmapFont")})
@@ -100,5 +102,5 @@ def lozenge(name, colour, bonus):
 def lozenge_pools():
     return node("Pools", [{"type": "CPoolManager", "m_Prefabs": [
         {"m_Name": group, "m_Amount": amount, "m_Object": "%s/%s" % (POOLS, name)}
-        for group, name, amount, _ in LOZENGES]}],
-        [lozenge(name, colour, group.endswith("Bonus")) for group, name, _, colour in LOZENGES])
+        for group, name, amount, *_ in LOZENGES]}],
+        [lozenge(name, art, colour, ink, group.endswith("Bonus")) for group, name, _, art, colour, ink in LOZENGES])

@@ -105,6 +105,7 @@ def build():
                       memory.dialogs() + pairs.dialogs() + high_low.dialogs() +
                       help_pages.pages() +
                       [pyramid.screen(), clock.screen()] + pyramid.dialogs() + clock.dialogs())
+    help_pages.add_rule_triggers(shell_children)
     title_screen = title.screen()
     shell_root = shell.shell(shell_children)
     title_settings = settings.title_dialog()
@@ -121,6 +122,7 @@ def build():
                             "m_SpiderSolitaireComp": (spider.PATH, "CSpiderSolitaire"),
                             "m_PyramidSolitaireComp": (pyramid.PATH, "CPyramidSolitaire"),
                             "m_ClockSolitaireComp": (clock.PATH, "CClockSolitaire")}),
+        shell.countdown(),
         title_screen,
         shell_root,
         cards.card_area(),

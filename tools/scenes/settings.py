@@ -28,7 +28,7 @@ SD = "Shell/SettingsDialog"
 TS = "TitleSettings"
 
 # Rows of both dialogs, top to bottom: heading, sound, draw three (in-game) or privacy (title),
-# the card backs and the backgrounds, the done button.
+# the card backs and the backgrounds, the languages, the done button.
 HEADING_Y = 250
 SOUND_Y = 140
 DRAW_MODE_Y = 40
@@ -37,9 +37,10 @@ BACK_CAPTION_Y = -75
 BACK_Y = -200
 BACKGROUND_CAPTION_Y = -330
 BACKGROUND_Y = -470
-DONE_Y = -665
-PANEL = (900, 1140)
-PANEL_Y = -195  # the panel spans 375 .. -765
+LANGUAGE_Y = -640
+DONE_Y = -800
+PANEL = (900, 1280)
+PANEL_Y = -265  # the panel spans 375 .. -905
 PITCH = 160
 SWITCH_X = 230      # a row's switch, right of its caption
 CAPTION_X = -130
@@ -127,6 +128,30 @@ def pickers(P, component):
     ]
 
 
+# ---- the language row ------------------------------------------------------------------------------
+# One button per language of the string table, each labelled in its own language; the chosen one is
+# green (a per-language object group, switched by the localisation on every change).
+LANGUAGES = [("en_UK", "English", "english"), ("fr_FR", "French", "french"),
+             ("de_DE", "German", "german"), ("es_ES", "Spanish", "spanish")]
+LANGUAGE_BUTTON = (196, 84)
+LANGUAGE_PITCH = 210
+
+
+def language_row(P):
+    R = P + "/Languages"
+    buttons, groups = [], []
+    for i, (code, name, string_id) in enumerate(LANGUAGES):
+        x = (i - (len(LANGUAGES) - 1) / 2.0) * LANGUAGE_PITCH
+        b = button(R, name, [x, 0, -1], english(string_id),
+                   [call("Managers/Localization", "CLocalization", "SetLanguageCode", code)], "Dialog",
+                   image="buttons/button_grey.png", size=LANGUAGE_BUTTON, font="Sans_32_Regular")
+        b["children"].insert(0, node("Chosen", [sprite("buttons/button_green.png", size=list(LANGUAGE_BUTTON))],
+                                     pos=[0, 0, -0.5], active=False))
+        buttons.append(b)
+        groups.append({"m_ISOCode": code, "m_Objects": ["%s/%s/Chosen" % (R, name)]})
+    return node("Languages", [{"type": "CLocalizedObjects", "m_Groups": groups}], buttons, pos=[0, LANGUAGE_Y, -3])
+
+
 def panel_sprite():
     c = sprite("panels/dialog.png", size=list(PANEL), slice_=60)
     c["m_Anchor"] = "_3DSpace"
@@ -175,7 +200,7 @@ def ingame_dialog():
     kids = [overlay(), node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
             node("Heading", [text("Settings", "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
             draw_mode_row(), done_button(SD, [call(SD, "CSettingsDialog", "FadeOff")], True),
-            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog")
+            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog") + [language_row(SD)]
     return node("SettingsDialog", [comp, fade(scan_from=SD, on_fade_out=[act(SD, "Disable")], speed=5)], kids,
                 pos=[0, 0, DIALOG_Z], active=False)
 
@@ -193,5 +218,5 @@ def title_dialog():
         overlay(),
         node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
         node("Heading", [text(english("settings"), "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
-        sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + [done],
+        sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + [language_row(TS), done],
         pos=[0, 0, DIALOG_Z], active=False)

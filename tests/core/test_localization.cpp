@@ -64,7 +64,7 @@ protected:
     // A localisation on the fixture table, started (start step run) but not yet loaded. The
     // device language is set after the start step, which reads the real one.
     CLocalization* makeLocalization(const std::string& table = "localization/small",
-                                    const std::string& deviceLanguage = "French", const std::string& url = "") {
+                                    const std::string& deviceLanguage = "English", const std::string& url = "") {
         engine::SceneObject* obj = runtime->createObject("Localization");
         probe = obj->addComponent<LocProbe>();
         loc = obj->addComponent<CLocalization>();

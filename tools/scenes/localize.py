@@ -46,7 +46,7 @@ FIT = {
 # Multi-line texts that wrap at run time, in every language: the pen width past which the next
 # space breaks the line (a line ends at most one word past it).
 WRAP = {
-    "Shell/*Help/Rules": 600,
+    "Shell/*Help/Rules": 640,
 }
 
 WORDS = re.compile(r"[^\W\d_]{2}")

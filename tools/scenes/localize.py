@@ -34,7 +34,7 @@ FIT = {
     "*/BackgroundCaption": 760,
     "*/Slider/Caption": 230,      # a table's slider caption, left of the track
     "*/ColumnSlider/Caption": 230,
-    "Shell/HighLow/Caption": 960,
+    "Shell/HighLow/Caption": 480,  # between the HUD's buttons
     "*Caption": 240,              # the top band's captions, each in its own column
     "Title/Logo": 960,
     "Title/Tagline": 900,

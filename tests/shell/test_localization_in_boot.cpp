@@ -110,6 +110,14 @@ TEST_F(LocalizationInBootTest, TheLanguageRowSwitchesEveryTextAndTheMarkAtOnce) 
         << "the in-game dialog's row follows as well";
     EXPECT_TRUE(runtime->find("Shell/SettingsDialog/Languages/German/Chosen")->activeSelf());
 
+    // A label shrunk to fit its button in one language is drawn at full size again in another.
+    engine::SceneObject* highLow = runtime->find("Title/HighLowButton/Label");
+    tap("TitleSettings/Languages/French");
+    EXPECT_EQ(shown("Title/HighLowButton/Label"), "Plus ou moins");
+    EXPECT_LT(highLow->transform().localScale().x, 0.95f);
+    tap("TitleSettings/Languages/English");
+    EXPECT_FLOAT_EQ(highLow->transform().localScale().x, 1.0f);
+
     tap("TitleSettings/Languages/Spanish");
     EXPECT_EQ(shown("TitleSettings/Heading"), "Ajustes");
     tap("TitleSettings/DoneButton");

@@ -15,6 +15,7 @@ import clock  # noqa: E402
 import help_pages  # noqa: E402
 import high_low  # noqa: E402
 import klondike  # noqa: E402
+import localize  # noqa: E402
 import managers  # noqa: E402
 import memory  # noqa: E402
 import pairs  # noqa: E402
@@ -132,7 +133,7 @@ def build():
     objects[3] = managers.managers(anchors(objects[:3] + objects[4:]))
     fill_click_lists(objects)
     check_pins(objects)
-    return {"objects": objects}
+    return localize.localize({"objects": objects})
 
 
 def main():

@@ -24,11 +24,7 @@ PAGES = [  # page name, component, string id, heading, table screen
 # rules of the table in play, so a new player reads the two one after the other.
 GENERAL = "howToPlay1"
 GENERAL_HEADING = "How to play"
-GENERAL_TEXT = ("Pick a table on the title screen; each one shows its own rules the first time.\n"
-                "Tap a card to play it: the table finds the move for you.\n"
-                "The bar at the top shows your score, moves and time. The pause button stops the game, "
-                "the gear opens the settings and the question mark shows these pages again.\n"
-                "The back key closes a page or a dialog, and pauses the game.")
+GENERAL_TEXT = "help_general"  # its string id
 GENERAL_Z = -89
 
 
@@ -90,7 +86,7 @@ def page(name, component, text, heading, z=PAGE_Z, after=()):
 def pages():
     table = ET.parse(STRINGS).getroot()
     return ([page(name, comp, english(table, sid), heading) for name, comp, sid, heading, _ in PAGES] +
-            [page(GENERAL, "CHelpHowToPlay", GENERAL_TEXT, GENERAL_HEADING, GENERAL_Z, table_rules())])
+            [page(GENERAL, "CHelpHowToPlay", english(table, GENERAL_TEXT), GENERAL_HEADING, GENERAL_Z, table_rules())])
 
 
 def names():

@@ -29,19 +29,20 @@ SD = "Shell/SettingsDialog"
 TS = "TitleSettings"
 
 # Rows of both dialogs, top to bottom: heading, sound, draw three (in-game) or privacy (title),
-# the card backs, the card fronts, the backgrounds, the done button.
-HEADING_Y = 250
-SOUND_Y = 140
-DRAW_MODE_Y = 40
-CONSENT_Y = 40
-BACK_CAPTION_Y = -75
-BACK_Y = -200
-FRONT_Y = -340
-BACKGROUND_CAPTION_Y = -470
-BACKGROUND_Y = -610
+# the card backs, the card fronts, the backgrounds, the languages, the done button.
+HEADING_Y = 330
+SOUND_Y = 210
+DRAW_MODE_Y = 100
+CONSENT_Y = 100
+BACK_CAPTION_Y = -10
+BACK_Y = -130
+FRONT_Y = -265
+BACKGROUND_CAPTION_Y = -385
+BACKGROUND_Y = -515
+LANGUAGE_Y = -660
 DONE_Y = -800
-PANEL = (900, 1270)
-PANEL_Y = -260  # the panel spans 375 .. -895
+PANEL = (900, 1360)
+PANEL_Y = -225  # the panel spans 455 .. -905
 PITCH = 160
 SWITCH_X = 230      # a row's switch, right of its caption
 CAPTION_X = -130
@@ -172,6 +173,30 @@ def front_row(P, component):
             node("Fronts", children=fronts, pos=[0, FRONT_Y, -3])]
 
 
+# ---- the language row ------------------------------------------------------------------------------
+# One button per language of the string table, each labelled in its own language; the chosen one is
+# green (a per-language object group, switched by the localisation on every change).
+LANGUAGES = [("en_UK", "English", "english"), ("fr_FR", "French", "french"),
+             ("de_DE", "German", "german"), ("es_ES", "Spanish", "spanish")]
+LANGUAGE_BUTTON = (196, 84)
+LANGUAGE_PITCH = 210
+
+
+def language_row(P):
+    R = P + "/Languages"
+    buttons, groups = [], []
+    for i, (code, name, string_id) in enumerate(LANGUAGES):
+        x = (i - (len(LANGUAGES) - 1) / 2.0) * LANGUAGE_PITCH
+        b = button(R, name, [x, 0, -1], english(string_id),
+                   [call("Managers/Localization", "CLocalization", "SetLanguageCode", code)], "Dialog",
+                   image="buttons/button_grey.png", size=LANGUAGE_BUTTON, font="Sans_32_Regular")
+        b["children"].insert(0, node("Chosen", [sprite("buttons/button_green.png", size=list(LANGUAGE_BUTTON))],
+                                     pos=[0, 0, -0.5], active=False))
+        buttons.append(b)
+        groups.append({"m_ISOCode": code, "m_Objects": ["%s/%s/Chosen" % (R, name)]})
+    return node("Languages", [{"type": "CLocalizedObjects", "m_Groups": groups}], buttons, pos=[0, LANGUAGE_Y, -3])
+
+
 def panel_sprite():
     c = sprite("panels/dialog.png", size=list(PANEL), slice_=60)
     c["m_Anchor"] = "_3DSpace"
@@ -221,7 +246,8 @@ def ingame_dialog():
     kids = [overlay(), node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
             node("Heading", [text("Settings", "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
             draw_mode_row(), done_button(SD, [call(SD, "CSettingsDialog", "FadeOff")], True),
-            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog") + front_row(SD, "CSettingsDialog")
+            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog") + front_row(SD, "CSettingsDialog") + \
+           [language_row(SD)]
     return node("SettingsDialog", [comp, fade(scan_from=SD, on_fade_out=[act(SD, "Disable")], speed=5)], kids,
                 pos=[0, 0, DIALOG_Z], active=False)
 
@@ -240,5 +266,5 @@ def title_dialog():
         node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
         node("Heading", [text(english("settings"), "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
         sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + front_row(TS, "CTitleSettings") +
-        [done],
+        [language_row(TS), done],
         pos=[0, 0, DIALOG_Z], active=False)

@@ -12,9 +12,11 @@ struct Services {
     std::unique_ptr<SharedPreferencesStore> ownStore;
     std::unique_ptr<ConsentSdk> ownConsent;
     std::unique_ptr<NetworkReachability> ownReachability;
+    std::unique_ptr<PartnerConsent> ownPartners;
     SharedPreferencesStore* store = nullptr;
     ConsentSdk* consent = nullptr;
     NetworkReachability* reachability = nullptr;
+    PartnerConsent* partners = nullptr;
     AppLifecycle lifecycle;
 };
 
@@ -54,9 +56,19 @@ NetworkReachability& Platform::reachability() {
 
 AppLifecycle& Platform::lifecycle() { return services().lifecycle; }
 
+PartnerConsent& Platform::partners() {
+    Services& s = services();
+    if (!s.partners) {
+        s.ownPartners = std::make_unique<PartnerConsent>();
+        s.partners = s.ownPartners.get();
+    }
+    return *s.partners;
+}
+
 void Platform::setConsent(ConsentSdk* sdk) { services().consent = sdk; }
 void Platform::setReachability(NetworkReachability* reachability) { services().reachability = reachability; }
 void Platform::setSharedPreferences(SharedPreferencesStore* store) { services().store = store; }
+void Platform::setPartners(PartnerConsent* partners) { services().partners = partners; }
 
 void Platform::installSimulated(const PlatformSettings& settings, bool interactive) {
     reset();
@@ -77,6 +89,8 @@ void Platform::reset() {
     s.consent = nullptr;
     s.reachability = nullptr;
     s.store = nullptr;
+    s.partners = nullptr;
+    s.ownPartners.reset();
     s.ownConsent.reset();
     s.ownReachability.reset();
     s.ownStore.reset();

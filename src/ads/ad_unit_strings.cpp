@@ -93,6 +93,9 @@ void GDPRConsent::ProcessDataString(_Platform platform, const std::string& text)
 void GDPRConsent::SetAddUnitId(_Platform platform, _AdType type, const std::string& text) {
     if (!IsStringAllowed(text)) return;
     const std::string id = text.substr(2);
+    // An item whose prefix is not at its start loses part of the id with the two characters; an id
+    // that no longer carries the publisher id is never applied.
+    if (!IsStringAllowed(id)) return;
     log("Set AddUnitId: ( " + std::string(engine::enumName(platform)) + " : " + std::string(engine::enumName(type)) + " ) " + id);
     CAdvertUnitRecords* records = advertUnitRecords();
     if (!records) {

@@ -201,7 +201,9 @@ TEST_F(AdUnitStringsTest, InvalidStringsChangeNothing) {
         engine::Console::clearCaptured();
         consent->ProcessDataString(c.platform, c.text);
         EXPECT_TRUE(logged(c.line + c.text + " ]")) << c.name;
-        if (c.reason) EXPECT_TRUE(logged(std::string("[ Ad-unit string: ") + c.reason + " ]")) << c.name;
+        if (c.reason) {
+            EXPECT_TRUE(logged(std::string("[ Ad-unit string: ") + c.reason + " ]")) << c.name;
+        }
         EXPECT_FALSE(logged("Set AddUnitId")) << c.name;
         EXPECT_FALSE(prefs->hasKey("appUnitId_ANDROID")) << c.name;
         EXPECT_FALSE(prefs->hasKey("appUnitId_IOS")) << c.name;
@@ -350,3 +352,11 @@ TEST(AdUnitEncoderTool, PrintsTheHelpersStringAndRefusesShortOnes) {
     EXPECT_NE(runTool("Android 'B=ca-app-pub-1/2' 'F=ca-app-pub-1/3' 'R=ca-app-pub-1/4' 'O=ca-app-pub-1/5'", out), 0);
 }
 #endif
+
+// Prefixes count anywhere in an item, but an id cut so that it lost the publisher id is not applied.
+TEST_F(AdUnitStringsTest, AnIdThatLostThePublisherIdIsNotApplied) {
+    consent->ProcessDataString(GDPRConsent::_Platform::Android,
+                               encode("Android:", {unit("1111111111") + "B=", "F=" + unit("2222222222"), "X=" + unit("0")}));
+    EXPECT_EQ(records().m_BannerDetails.m_AndroidAppID, "");
+    EXPECT_EQ(records().m_FullscreenDetails.m_AndroidAppID, unit("2222222222"));
+}

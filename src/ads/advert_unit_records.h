@@ -9,7 +9,9 @@ struct CAdUnitRecord {
     std::string m_IOSAppID;
 };
 
-struct CBannerDetails : CAdUnitRecord {};
+struct CBannerDetails : CAdUnitRecord {
+    bool m_Enabled = true;  // banners are shown at all
+};
 struct CFullscreenDetails : CAdUnitRecord {};
 struct CRewardedVideo : CAdUnitRecord {};
 struct COpenAtStart : CAdUnitRecord {};

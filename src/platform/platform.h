@@ -5,6 +5,7 @@
 // in-memory shared-preference store and no dialog are made on first use.
 #include "platform/app_lifecycle.h"
 #include "platform/consent_sdk.h"
+#include "platform/partner_consent.h"
 #include "platform/platform_settings.h"
 #include "platform/reachability.h"
 #include "platform/share.h"
@@ -21,12 +22,14 @@ public:
     static AppLifecycle& lifecycle();
     static Vibrator& vibrator();
     static ShareSheet& share();
+    static PartnerConsent& partners();
 
     static void setConsent(ConsentSdk* sdk);
     static void setReachability(NetworkReachability* reachability);
     static void setSharedPreferences(SharedPreferencesStore* store);
     static void setVibrator(Vibrator* vibrator);
     static void setShare(ShareSheet* sheet);
+    static void setPartners(PartnerConsent* partners);
 
     // The executable's: simulated services from the settings, shared preferences under the data
     // folder; `interactive` (a window) lets the consent form ask the player.

@@ -216,6 +216,19 @@ void FieldCodec<bool>::read(const Json& j, bool& v, ReadContext& ctx) {
 
 void FieldCodec<int>::read(const Json& j, int& v, ReadContext& ctx) { readWholeNumber(j, v, ctx); }
 
+void FieldCodec<long long>::read(const Json& j, long long& v, ReadContext& ctx) {
+    if (j.is_number_integer() && !(j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())))
+        v = j.get<long long>();
+    else
+        throwFieldError(ctx, "expected a whole number from -9223372036854775808 to 9223372036854775807");
+}
+
+void FieldCodec<long>::read(const Json& j, long& v, ReadContext& ctx) {
+    long long w = 0;
+    FieldCodec<long long>::read(j, w, ctx);
+    v = static_cast<long>(w);
+}
+
 namespace {
 float toFloat(const Json& j, ReadContext& ctx) {
     const double d = j.get<double>();

@@ -264,6 +264,17 @@ struct FieldCodec<int> {
     static void read(const Json& j, int& v, ReadContext& ctx);
     static Json write(int v, WriteContext&) { return v; }
 };
+// 64-bit whole numbers (scores): a JSON integer in range.
+template <>
+struct FieldCodec<long long> {
+    static void read(const Json& j, long long& v, ReadContext& ctx);
+    static Json write(long long v, WriteContext&) { return v; }
+};
+template <>
+struct FieldCodec<long> {
+    static void read(const Json& j, long& v, ReadContext& ctx);
+    static Json write(long v, WriteContext&) { return v; }
+};
 template <>
 struct FieldCodec<float> {
     static void read(const Json& j, float& v, ReadContext& ctx);

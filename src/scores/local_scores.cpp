@@ -9,6 +9,7 @@
 #include "graphics/base_graphic.h"
 #include "modifiers/fades.h"
 #include "scores/game_services.h"
+#include "scores/local_score_prefab.h"
 #include "shell/game_manager.h"
 #include "widgets/swiper.h"
 
@@ -395,12 +396,26 @@ void CLocalScores::showTable(_ScoreType type) {
         for (int i = 0; i < m_MaxScoresStored; ++i) {
             engine::SceneObject* rowObject = runtime->instantiate(*prefab, m_PrefabParent.get());
             rowObject->transform().setLocalPosition({0, -height * static_cast<float>(i), 0});
+            if (!m_BarColours.empty())
+                if (auto* view = rowObject->getComponent<CLocalScorePrefab>())
+                    view->SetColour(m_BarColours[static_cast<std::size_t>(i) % m_BarColours.size()]);
             m_Prefabs.emplace_back(rowObject);
         }
     }
-    for (auto& rowObject : m_Prefabs)
-        if (rowObject) rowObject->setActive(true);
-    (void)table(type);
+    const std::vector<CScore>& rows = table(type);
+    for (std::size_t i = 0; i < m_Prefabs.size(); ++i) {
+        engine::SceneObject* rowObject = m_Prefabs[i].get();
+        if (!rowObject) continue;
+        rowObject->setActive(true);
+        auto* view = rowObject->getComponent<CLocalScorePrefab>();
+        if (!view || i >= rows.size()) continue;
+        const CScore& r = rows[i];
+        const int position = static_cast<int>(i) + 1;
+        view->SetUI(std::to_string(position) + GetSuffixViaRanking(position), r.m_Score, r.m_Level, r.m_GameTime);
+        view->SetDate(r.m_DateTime);
+        view->SetCompleted(r.m_Completed);
+        view->ShowCompleted(m_ShowCompletedFlag);
+    }
     if (m_SwiperMaxScrollAreaComp) m_SwiperMaxScrollAreaComp->SetItemCount(static_cast<int>(m_Prefabs.size()));
     for (CBaseGraphic* button : {m_DailyButton.get(), m_WeeklyButton.get(), m_HighscoreButton.get()})
         if (button) button->ModifyColourAndAlpha(0.2f, 0.2f);
@@ -412,6 +427,9 @@ void CLocalScores::showTable(_ScoreType type) {
 
 void CLocalScores::FadeOff() {
     if (m_FadeComp) m_FadeComp->Fade("off");
+    for (auto& rowObject : m_Prefabs)
+        if (rowObject)
+            if (auto* view = rowObject->getComponent<CLocalScorePrefab>()) view->FadeOff();
     if (CGameManager* manager = CGameManager::Instance()) manager->EnableClickLists();
 }
 

@@ -3,6 +3,8 @@
 // and clearing.
 #include "scores_fixture.h"
 
+#include "graphics/bitmap_font.h"
+#include "scores/local_score_prefab.h"
 #include "shell/game_manager.h"
 
 #include <clocale>
@@ -276,4 +278,43 @@ TEST_F(ScoresTest, ClearingTheGameSettingsForgetsTheTablesInMemory) {
     scores->PostScore(10, 1, 1, 1, false, Type::HighScore, true);
     EXPECT_EQ(scores->GetScore(0, Type::HighScore), 10);
     EXPECT_EQ(prefs->getString("localScore_highscore_2"), kDefaultRow);
+}
+
+TEST_F(ScoresTest, ARowShowsItsFieldsInTheScoreFormats) {
+    engine::SceneObject* rowObject = runtime->createObject("Row");
+    auto* view = rowObject->addComponent<GameServices::CLocalScorePrefab>();
+    auto label = [&](const char* name) {
+        return runtime->createObject(name, rowObject)->addComponent<CBaseBitmapFont>();
+    };
+    view->m_PositionLabel = label("Position");
+    view->m_ScoreLabel = label("Score");
+    view->m_LevelValueLabel = label("Level");
+    view->m_GameTimeLabel = label("Time");
+    view->m_DateValueLabel = label("Date");
+    frame();
+
+    view->SetUI("1st", 42, 0, 3725);
+    view->SetDate("05/15/2024 10:00:00");
+    EXPECT_EQ(view->m_PositionLabel->m_Settings.m_UnmodifiedText, "1st");
+    EXPECT_EQ(view->m_ScoreLabel->m_Settings.m_UnmodifiedText, "0000042");
+    EXPECT_EQ(view->m_LevelValueLabel->m_Settings.m_UnmodifiedText, "01");
+    EXPECT_EQ(view->m_GameTimeLabel->m_Settings.m_UnmodifiedText, "02m 05s");
+    EXPECT_EQ(view->m_DateValueLabel->m_Settings.m_UnmodifiedText, "05/15/2024");
+    EXPECT_TRUE(view->m_LevelValueLabel->object().activeSelf());
+
+    // The whole 64-bit score is shown, and a row without a score hides its level and date.
+    view->SetUI("2nd", 4294967301LL, 8, 59);
+    EXPECT_EQ(view->m_ScoreLabel->m_Settings.m_UnmodifiedText, "4294967301");
+    EXPECT_EQ(view->m_LevelValueLabel->m_Settings.m_UnmodifiedText, "09");
+    view->SetUI("3rd", 0, 0, 0);
+    EXPECT_FALSE(view->m_LevelValueLabel->object().activeSelf());
+    EXPECT_FALSE(view->m_DateValueLabel->object().activeSelf());
+
+    engine::Culture british;
+    british.shortDatePattern = "dd/MM/yyyy";
+    engine::Culture::setCurrent(&british);
+    view->SetDate("05/15/2024 10:00:00");
+    EXPECT_EQ(view->m_DateValueLabel->m_Settings.m_UnmodifiedText, "15/05/2024");
+    view->SetDate("not a date");
+    EXPECT_EQ(view->m_DateValueLabel->m_Settings.m_UnmodifiedText, "not a date");
 }

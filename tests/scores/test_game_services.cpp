@@ -170,12 +170,12 @@ TEST_F(GameServicesTest, PostsAcrossThe32BitBoundaryRankCorrectly) {
 TEST_F(GameServicesTest, RankingTextsAndQueries) {
     startServices();
     frames(12);
+    services->m_LeaderboardSettings.m_Leaderboards.push_back(
+        board("unordered", _LeaderboardDuration::Infinite, _LeaderboardOrdering::None));
     auto& weekly = *services->FindLeaderboard("weekly");
     weekly.m_Data = {item("p1", 0, 100), item("p2", 0, 90), item("p3", 0, 90), item("p4", 0, 80)};
     auto& top = best();
     top.m_Data = {item("p1", 100), item("p2", 90), item("p3", 90), item("p4", 80)};
-    services->m_LeaderboardSettings.m_Leaderboards.push_back(
-        board("unordered", _LeaderboardDuration::Infinite, _LeaderboardOrdering::None));
     services->FindLeaderboard("unordered")->m_Data = {item(services->DeviceId().c_str(), 5)};
     services->SortLeaderboardData();
 

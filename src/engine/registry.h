@@ -264,6 +264,16 @@ struct FieldCodec<int> {
     static void read(const Json& j, int& v, ReadContext& ctx);
     static Json write(int v, WriteContext&) { return v; }
 };
+template <>
+struct FieldCodec<float> {
+    static void read(const Json& j, float& v, ReadContext& ctx);
+    static Json write(float v, WriteContext&) { return v; }
+};
+template <>
+struct FieldCodec<double> {
+    static void read(const Json& j, double& v, ReadContext& ctx);
+    static Json write(double v, WriteContext&) { return v; }
+};
 // 64-bit whole numbers (scores): a JSON integer in range.
 template <>
 struct FieldCodec<long long> {
@@ -274,16 +284,6 @@ template <>
 struct FieldCodec<long> {
     static void read(const Json& j, long& v, ReadContext& ctx);
     static Json write(long v, WriteContext&) { return v; }
-};
-template <>
-struct FieldCodec<float> {
-    static void read(const Json& j, float& v, ReadContext& ctx);
-    static Json write(float v, WriteContext&) { return v; }
-};
-template <>
-struct FieldCodec<double> {
-    static void read(const Json& j, double& v, ReadContext& ctx);
-    static Json write(double v, WriteContext&) { return v; }
 };
 template <>
 struct FieldCodec<std::string> {

@@ -241,6 +241,19 @@ void FieldCodec<double>::read(const Json& j, double& v, ReadContext& ctx) {
     v = j.get<double>();
 }
 
+void FieldCodec<long long>::read(const Json& j, long long& v, ReadContext& ctx) {
+    if (j.is_number_integer() && !(j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())))
+        v = j.get<long long>();
+    else
+        throwFieldError(ctx, "expected a whole number from -9223372036854775808 to 9223372036854775807");
+}
+
+void FieldCodec<long>::read(const Json& j, long& v, ReadContext& ctx) {
+    long long w = 0;
+    FieldCodec<long long>::read(j, w, ctx);
+    v = static_cast<long>(w);
+}
+
 void FieldCodec<std::string>::read(const Json& j, std::string& v, ReadContext& ctx) {
     if (!j.is_string()) throwFieldError(ctx, "expected text");
     v = j.get<std::string>();

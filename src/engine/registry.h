@@ -280,6 +280,17 @@ struct FieldCodec<double> {
     static void read(const Json& j, double& v, ReadContext& ctx);
     static Json write(double v, WriteContext&) { return v; }
 };
+// 64-bit whole numbers (scores): a JSON integer in range.
+template <>
+struct FieldCodec<long long> {
+    static void read(const Json& j, long long& v, ReadContext& ctx);
+    static Json write(long long v, WriteContext&) { return v; }
+};
+template <>
+struct FieldCodec<long> {
+    static void read(const Json& j, long& v, ReadContext& ctx);
+    static Json write(long v, WriteContext&) { return v; }
+};
 template <>
 struct FieldCodec<std::string> {
     static void read(const Json& j, std::string& v, ReadContext& ctx);

@@ -18,6 +18,8 @@
 //   5 social         must exist
 //   6 share          must exist; when it has children, at least three
 // Flags read as Util::ParseBool does; numbers never depend on the locale.
+#include "engine/registry.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +37,8 @@ struct CNotification {
     std::string m_Description;
     float m_DisplayTime = 3.0f;
     std::string m_ID;
+
+    static void describe(engine::ClassInfo& info);
 };
 
 struct CAchievementData {
@@ -49,6 +53,23 @@ struct CAchievementData {
     bool m_Internal = false;
     std::vector<std::string> m_ShowOnCompleted;  // prerequisite achievement ids
     int m_ActualCompletedCount = 0;
+
+    static void describe(engine::ClassInfo& info);
+};
+
+// One leaderboard row. m_UpdateOn is a UTC file time (100-ns ticks since 1601) as decimal text.
+struct CScoreItem {
+    std::string m_Name;
+    std::int64_t m_Ranking = -1;
+    std::int64_t m_DailyScore = 0;
+    std::int64_t m_WeeklyScore = 0;
+    std::int64_t m_MonthlyScore = 0;
+    std::int64_t m_HighestScore = 0;
+    std::string m_PlayerId;
+    std::string m_UpdateOn;
+    std::string m_SocialId;
+
+    static void describe(engine::ClassInfo& info);
 };
 
 struct CLeaderboardData {
@@ -61,6 +82,18 @@ struct CLeaderboardData {
     int m_DummyDataAmount = 0;
     int m_MaxItems = 100;
     bool m_Enabled = true;
+    std::vector<CScoreItem> m_Data;
+
+    static void describe(engine::ClassInfo& info);
+    std::vector<CScoreItem>& Data() { return m_Data; }
+    // The value a row is ranked by on this board: the weekly score on a Weekly board, else the
+    // highest score.
+    std::int64_t RankedValue(const CScoreItem& row) const {
+        return m_Duration == _LeaderboardDuration::Weekly ? row.m_WeeklyScore : row.m_HighestScore;
+    }
+    // Orders the rows by the ranked value (HighestToLowest descending, LowestToHighest ascending),
+    // keeping equal rows in their order, and numbers the rankings from 1; None changes nothing.
+    void Sort(_LeaderboardOrdering ordering, _LeaderboardDuration duration);
 };
 
 // A section or item without an attribute that is read, a missing root child or one that is not an
@@ -111,3 +144,8 @@ void Import(const std::string& dataFileText, Services& services) {
 }
 
 }  // namespace GameServices
+
+ENGINE_ENUM(GameServices::_LeaderboardDuration, {"Infinite", 0}, {"Weekly", 1}, {"Monthly", 2}, {"Daily", 3},
+            {"Facebook", 4})
+ENGINE_ENUM(GameServices::_LeaderboardOrdering, {"HighestToLowest", 0}, {"LowestToHighest", 1}, {"None", 2})
+ENGINE_ENUM(GameServices::_LeaderboardType, {"Local", 0}, {"Global", 1})

@@ -9,6 +9,8 @@
 #include "engine/message.h"
 #include "engine/numbers.h"
 #include "engine/preferences.h"
+#include "scores/game_services.h"
+#include "scores/local_scores.h"
 #include "shell/dialog_manager.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -184,7 +186,11 @@ void CGameManager::ClearGameSettings() {
     if (!data) return;
     data->SetUserDataKeyValue("highestScore", "0", true);
     data->ClearAllPlayerPrefs();
-    // The game services forget the player here once they are part of the build.
+    // The tables in memory go with the preferences, or the next auto-saving post would write the
+    // old scores back.
+    if (GameServices::CLocalScores* local = GameServices::CLocalScores::Instance()) local->ResetTables();
+    if (GameServices::CGameServices* services = GameServices::CGameServices::Instance())
+        services->DeletePlayerFromPlayerData();
 }
 
 void CGameManager::EnterNameCompleted(std::string) {

@@ -20,6 +20,7 @@ import managers  # noqa: E402
 import memory  # noqa: E402
 import pairs  # noqa: E402
 import pyramid  # noqa: E402
+import scores  # noqa: E402
 import settings  # noqa: E402
 import shell  # noqa: E402
 import spider  # noqa: E402
@@ -129,6 +130,7 @@ def build():
         cards.card_area(),
         settings.backgrounds(),
         title_settings,
+        scores.services(),
     ]
     objects[3] = managers.managers(anchors(objects[:3] + objects[4:]))
     fill_click_lists(objects)

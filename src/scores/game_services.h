@@ -1,0 +1,251 @@
+#pragma once
+// GameServices::CGameServices: the game-services manager. It owns the leaderboards (rebuilt on the
+// device at every start from the local high-score table and a few player preferences), the
+// achievement and banner lists the data file fills, and a per-physics-step state machine that
+// prepares them after start-up: one state per step, from CheckAndModifyPlayerPrefs to Idle. It
+// tracks whether the device counts as online through the platform's reachability, polled every
+// m_TimeOutCheck seconds of step time.
+//
+// The empty placeholder of the same name in the global namespace is another class; this one is
+// registered as "GameServices.CGameServices".
+#include "core/bases.h"
+#include "core/messages.h"
+#include "engine/culture.h"
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "scores/game_services_data.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class CFadeGraphicsArray;
+
+namespace GameServices {
+
+class CLocalScores;
+
+class CGameServices : public CSingleton<CGameServices> {
+public:
+    enum class _State {
+        SigningIn = 0, Initialising = 1, ProcessInitialiseMessages = 2, GetPlayerData = 3, WaitingForPlayerData = 4,
+        GetAppScores = 5, WaitingForAppScores = 6, Idle = 7, DisplayingLeaderboard = 8, DisplayingAchievements = 9,
+        DisplayingStats = 10, DisplayingInvite = 11, DisplayingGifts = 12, BuildLeaderboardItems = 13,
+        BuildDummyData = 14, BuildLeaderboardFromSocialToggle = 15, ProcessProfileImages = 16,
+        FadeToSocialLeaderboard = 17, FadeToWorldLeaderbooard = 18, CheckAndModifyPlayerPrefs = 19,
+        EnteringName = 20, Fail = 21, CheckForMatchData = 22, WaitForFriendData = 23, PopulateTurnbasedData = 24,
+        LoadSecondaryLeaderboard = 25, None = 99
+    };
+
+    struct CUI {
+        engine::Ref<CFadeGraphicsArray> m_CommonUIFadeComp;
+        engine::Ref<engine::SceneObject> m_ScoreDisabledLabel;
+        engine::Ref<engine::SceneObject> m_NetworkIcon;
+        static void describe(engine::ClassInfo& info);
+    };
+    struct CComponents {
+        engine::Ref<CLocalScores> m_LocalScoresComp;
+        static void describe(engine::ClassInfo& info);
+    };
+    struct CInternetSettings {
+        bool m_LocalLeaderboardOnly = false;
+        bool m_CheckConnection = true;
+        bool m_DoWeHaveInternet = false;
+        float m_TimeOutCheck = 5.0f;
+        static void describe(engine::ClassInfo& info);
+    };
+    struct CDatabaseSettings {
+        struct CDataTable {
+            std::string m_Column;
+            std::string m_InitialValue;
+            static void describe(engine::ClassInfo& info);
+        };
+        std::vector<CDataTable> m_ExtraDatabaseColumns;
+        static void describe(engine::ClassInfo& info);
+    };
+    // The banner notifications the data file lists, and the queue of those raised.
+    struct CNotifications {
+        float m_DisplayTime = 3.0f;
+        std::vector<CNotification> m_Data;
+        std::deque<CNotification> m_Buffer;
+        static void describe(engine::ClassInfo& info);
+    };
+    struct CAchievements {
+        bool m_Enabled = true;
+        bool m_ShowBannerIcon = true;
+        float m_DisplayTime = 3.0f;
+        std::vector<CAchievementData> m_Data;
+        static void describe(engine::ClassInfo& info);
+    };
+    struct CLeaderboardSettings {
+        bool m_AllowZeroScores = false;
+        bool m_CheckAndModifyRanking = false;
+        bool m_ShowPlayerIcon = false;
+        bool m_DebugAlwaysSave = false;
+        std::string m_RequiredLeaderboard = "weekly";
+        std::string m_JsonImportFile;
+        engine::Ref<engine::SceneObject> m_FadeOverlay;
+        MessageList m_OnLeaderboardLoadedMessages;
+        MessageList m_OnPostedScoreSuccessfulMessages;
+        MessageList m_OnResetScoreMessages;
+        std::vector<CLeaderboardData> m_Leaderboards;
+        static void describe(engine::ClassInfo& info);
+    };
+
+    bool m_InitBackendOnStart = false;
+    bool m_Enable = true;
+    bool m_LogOutOnFail = true;
+    bool m_EncodeDatabase = true;
+    bool m_EnterNameEnabled = true;
+    std::string m_XmlDataFile;  // resource path of the data file
+    std::string m_DebugAchievementUnlock;
+    _State m_CurrentState = _State::CheckAndModifyPlayerPrefs;
+    CUI m_UI;
+    CComponents m_Components;
+    CInternetSettings m_InternetSettings;
+    CDatabaseSettings m_Database;
+    CNotifications m_Notifications;
+    CLeaderboardSettings m_LeaderboardSettings;
+    CAchievements m_Achievements;
+    MessageList m_OnInitialisedMessages;
+    MessageList m_OnFailedInitialiseMessages;
+    MessageList m_OnNetworkFailedMessages;
+    MessageList m_OnSucessfulLoginMessages;
+    MessageList m_OnDataLoadedMessages;
+    MessageList m_OnOpenMessages;
+    MessageList m_OnCloseMessages;
+    MessageList m_OnAppFocusMessages;
+    MessageList m_OnOutdatedVersionMessages;
+
+    static void describe(engine::ClassInfo& info);
+    static constexpr const char* kVersionKey = "versionupdate";
+    static constexpr const char* kPlayerNameKey = "playernameValue";
+
+    // ---- engine steps
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnApplicationFocus(bool focused) override;
+
+    // ---- start-up control and placeholders (message targets)
+    void StartGameServicesLogin(std::string);
+    void ForceInitialise();
+    void ConnectWithoutFacebook(std::string);
+    void ConnectViaFacebook(std::string);
+    void StorePushId(std::string id) { m_PushId = std::move(id); }
+    void CheckApplicationVersion();
+    void FirebaseCheckAppVersionSettings();
+    void InitializeFirebase();
+    // Reads the data file (m_XmlDataFile) into the lists; an error leaves them as they were.
+    void Import();
+    void Close(engine::SceneObject*);
+    bool IsDialogVisible() const;
+    bool IsInviteAllowed() const { return false; }
+    bool isFirebaseInitialised() const { return false; }
+    void GetGameData() {}
+    void CheckAndForceScoreUpdate() {}
+    void WriteUserData(const std::string&, const std::string&) {}
+    void CheckAndForceScores(std::int64_t, std::int64_t, bool) {}
+    void ProcessProfileImages() {}
+    void SaveFacebookId() {}
+    void SaveAchievementData(const std::string&) {}
+    void FirebaseUpdateDatabaseColumns(std::int64_t, bool) {}
+    void CopyUserPictureToTexture() {}
+    // The player's own data goes: the device's rows, its best and weekly values, and the boards are
+    // rebuilt as at start-up from the (cleared) local tables and freshly seeded keys.
+    void DeletePlayerFromPlayerData();
+
+    // ---- leaderboards
+    CLeaderboardData* FindLeaderboard(const std::string& name);
+    CLeaderboardData* FindLeaderboard(const std::string& name, int& index);
+    CLeaderboardData* FindLeaderboardViaType(_LeaderboardDuration duration);
+    CScoreItem* FindScoreItem(const std::string& leaderboardName, const std::string& playerId);
+    CScoreItem* DeviceRow(CLeaderboardData& board);
+    void ClearLeaderboardData();
+    void GetAppScores(const std::string& header, bool clear);
+    void UpdateLeaderboardUsingLocalScores();
+    void AddDummyData(const std::string& name);
+    void SortLeaderboardData();
+    // Throws std::runtime_error when no leaderboard has the name.
+    void UpdateLeaderboardData(const std::string& leaderboardName, std::int64_t score);
+    void PostScore(std::int64_t score, bool forceFromLeaderboard, bool initialUpdate, const std::string& leaderboardName);
+    void UpdateAllLeaderboards(std::int64_t score);
+    // Seeds each leaderboard's key with its initial score when missing, then sends
+    // m_OnInitialisedMessages.
+    void CheckAndModifyPlayerPrefs();
+    // The reconciliation of the device rows with the stored keys (the ProcessProfileImages state).
+    void ReconcileLeaderboards();
+    std::string GetRankingWithSuffix(const std::string& leaderboardName, std::int64_t rankingOverride);
+    static std::string GetSuffixViaRanking(std::int64_t ranking);
+    std::int64_t FindPlayerBestScore(const std::string& name);
+    std::int64_t FindBestRanking(const std::string& name);
+    int FindCurrentRanking(CLeaderboardData* leaderboard, std::int64_t score);
+    int FindCurrentRanking(const std::string& name, std::int64_t score, bool rebuild);
+    std::int64_t GetScoreFromRanking(const std::string& name, int ranking);
+    bool IsPlayerInLeaderboard(const std::string& name);
+    bool AreWeBestInLeaderboard(CLeaderboardData& leaderboard);
+    std::int64_t GetHighestValueFromLeaderboard(const std::string& name);
+    std::int64_t GetTotalHighestScore();
+    bool IsHighscoreAllowed(const std::string& name, std::int64_t value);
+    bool IsScoreAllowed(CLeaderboardData& leaderboard, std::int64_t score);
+    static int GetIso8601WeekOfYear(const engine::CivilTime& date) { return engine::isoWeekOfYear(date); }
+    // This week's start (the culture's first day of the week, local midnight) as a UTC file time.
+    static std::int64_t WeekStartFileTime();
+    static std::string LeaderboardKey(const std::string& name);
+
+    // ---- properties
+    const std::string& GamerId() const { return m_GamerId; }
+    const std::string& DeviceId() const { return m_DeviceId; }
+    float ApplicationVersion() const { return m_ApplicationVersion; }
+    int MostRecentAppVersion() const { return m_MostRecentAppVersion; }
+    int SelectedLeaderboardId() const { return m_SelectedLeaderboardId; }
+    bool DataLoaded() const { return m_OnDataLoadedMessagesProcessed; }
+    CScoreItem& PlayerData() { return m_PlayerData; }
+    bool UpdateNameFromLeaderboard() const { return m_UpdateNameFromLeaderboard; }
+    void UpdateNameFromLeaderboard(bool value) { m_UpdateNameFromLeaderboard = value; }
+    _State NextState() const { return m_NextState; }
+    void NextState(_State state) { m_NextState = state; }
+    _State CurrentState() const { return m_CurrentState; }
+
+    // The device identifier as logs show it: its first four characters, the rest masked.
+    static std::string MaskedId(const std::string& id);
+
+private:
+    void SetState(_State state);
+    void StepState();
+    void CheckInternetConnection();
+    bool IsLatestVersion();
+    CLocalScores* LocalScores() const;
+
+    std::string m_GamerId;
+    std::string m_DeviceId;
+    float m_ApplicationVersion = 0;
+    int m_MostRecentAppVersion = 0;
+    int m_SelectedLeaderboardId = 0;
+    bool m_ForceInitialise = false;
+    bool m_OnDataLoadedMessagesProcessed = false;
+    bool m_UpdateVersionDialogCheck = false;
+    float m_TempTimer = 0.5f;
+    bool m_TempTimerDone = false;  // the one-time work of Idle has run
+    std::string m_PushId;
+    _State m_NextState = _State::None;
+    bool m_UpdateNameFromLeaderboard = false;
+    bool m_AllowGameservicesCheck = false;
+    bool m_ProcessedFailedMessages = false;
+    CScoreItem m_PlayerData;
+    bool m_ProbeRunning = false;
+    float m_ProbeTimer = 0;
+    _State m_FailedState = _State::None;  // the state whose step failed last (logged once)
+};
+
+}  // namespace GameServices
+
+ENGINE_ENUM(GameServices::CGameServices::_State, {"SigningIn", 0}, {"Initialising", 1},
+            {"ProcessInitialiseMessages", 2}, {"GetPlayerData", 3}, {"WaitingForPlayerData", 4}, {"GetAppScores", 5},
+            {"WaitingForAppScores", 6}, {"Idle", 7}, {"DisplayingLeaderboard", 8}, {"DisplayingAchievements", 9},
+            {"DisplayingStats", 10}, {"DisplayingInvite", 11}, {"DisplayingGifts", 12}, {"BuildLeaderboardItems", 13},
+            {"BuildDummyData", 14}, {"BuildLeaderboardFromSocialToggle", 15}, {"ProcessProfileImages", 16},
+            {"FadeToSocialLeaderboard", 17}, {"FadeToWorldLeaderbooard", 18}, {"CheckAndModifyPlayerPrefs", 19},
+            {"EnteringName", 20}, {"Fail", 21}, {"CheckForMatchData", 22}, {"WaitForFriendData", 23},
+            {"PopulateTurnbasedData", 24}, {"LoadSecondaryLeaderboard", 25}, {"None", 99})

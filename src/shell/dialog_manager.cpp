@@ -71,10 +71,13 @@ void CDialogManager::OnDestroy() {
 
 // ---- persisted counts ---------------------------------------------------------------------------
 
+// One item per limited entry, in registry order. An entry that a forced opening made unlimited
+// keeps its item, written as -1: the reader gives items to the entries limited in the scene data, so
+// dropping it would hand every later entry its neighbour's count at the next start.
 std::string CDialogManager::CountsText() const {
     std::string text;
     for (const auto& entry : m_DialogData)
-        if (entry.m_MaxTimesOpened >= 0) text += engine::formatNumber(entry.m_MaxTimesOpened) + ",";
+        if (entry.m_CountStored || entry.m_MaxTimesOpened >= 0) text += engine::formatNumber(entry.m_MaxTimesOpened) + ",";
     return text;
 }
 
@@ -82,6 +85,7 @@ void CDialogManager::CheckAndAddPlayerPrefData() {
     if (m_CheckAndAddedPlayerPrefData) return;
     CMetaData* store = CMetaData::Instance();
     if (!store) return;
+    for (auto& entry : m_DialogData) entry.m_CountStored = entry.m_MaxTimesOpened >= 0;
     store->AddData("default", m_PlayerPrefsName, CountsText());
     m_CheckAndAddedPlayerPrefData = true;
     const std::vector<std::string> items = Util::Split(store->GetUserDataKeyValue(m_PlayerPrefsName), ',');
@@ -340,7 +344,7 @@ void CDialogManager::OpenEntry(std::size_t index) {
         Util::ProcessMessages(m_OnOpenDialogMessages, this);
     }
     // One opening fewer; below 0 is unlimited, so an unlimited entry stays -1 and a used-up entry
-    // that its rules forced open becomes unlimited and leaves the counts text.
+    // that its rules forced open becomes unlimited (stored as -1, see CountsText).
     entry.m_MaxTimesOpened = std::max(entry.m_MaxTimesOpened - 1, -1);
     if (CMetaData* store = CMetaData::Instance()) store->SetUserDataKeyValue(m_PlayerPrefsName, CountsText(), true);
     if (engine::Preferences* prefs = engine::Preferences::current()) prefs->save();

@@ -20,6 +20,7 @@ struct CDialogMessages {
     bool m_AllowClickThrough = false;
     float m_MinTimeBeforeCloseAllowed = 1;
     int m_MaxTimesOpened = -1;  // openings left: -1 unlimited, 0 used up
+    bool m_CountStored = false;  // run time: the entry has an item in the stored counts text
     std::vector<engine::Ref<engine::SceneObject>> m_DialogObjects;
     MessageList m_ShowRules;
     MessageList m_Show;

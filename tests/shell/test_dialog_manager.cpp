@@ -196,9 +196,10 @@ TEST_F(DialogService, AForcedOpeningMakesAUsedUpEntryUnlimited) {
     service->ShowDialog("rate");
     frames(3);
     EXPECT_TRUE(panelActive("rate"));
-    // Past used up is unlimited: the entry reads -1 and is no longer written.
+    // Past used up is unlimited: the entry reads -1, and its item stays in the stored text so the
+    // entries after it keep theirs.
     EXPECT_EQ(service->ShownCount("rate"), -1);
-    EXPECT_EQ(counts(), "3,");
+    EXPECT_EQ(counts(), "-1,3,");
     // Unlimited now, it opens again even when its rules fail.
     service->ClearOpenDialogList();
     runtime->find("ratePanel")->setActive(false);
@@ -206,6 +207,15 @@ TEST_F(DialogService, AForcedOpeningMakesAUsedUpEntryUnlimited) {
     service->ShowDialog("rate");
     frames(3);
     EXPECT_TRUE(panelActive("rate"));
+
+    // After a restart with the same scene data the entries read back what they had.
+    restart();
+    add("rate", 0);
+    add("news", 3);
+    run();
+    EXPECT_EQ(service->ShownCount("rate"), -1);
+    EXPECT_EQ(service->ShownCount("news"), 3);
+    EXPECT_EQ(counts(), "-1,3,");
 }
 
 // A failing rule leaves a used-up entry shut.

@@ -152,10 +152,10 @@ TEST_F(SettingsInBootTest, EveryFifthRedealOfAnyTableAsksForAnAdvert) {
 // space background, red back and sound switch, its Done button.
 const char* kChoose =
     "1.0 tap 960 1820\n"  // gear
-    "2.0 tap 860 350\n"   // background 4, space
-    "2.6 tap 380 760\n"   // back 1, red
-    "3.2 tap 770 1100\n"  // sound off
-    "4.0 tap 540 160\n";  // Done
+    "2.0 tap 860 445\n"   // background 4, space
+    "2.6 tap 380 830\n"   // back 1, red
+    "3.2 tap 770 1170\n"  // sound off
+    "4.0 tap 320 160\n";  // Done
 
 const char* kOpenKlondike = "1.0 tap 540 1120\n";
 
@@ -195,6 +195,40 @@ TEST(SettingsExecutable, ChoicesSurviveARestart) {
     const auto [sr, sg, sb] = at(90, 1600);
     EXPECT_GT(sr, 150);
     EXPECT_LT(sb, 120);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Clear data asks first: No keeps every choice, Yes clears them and shows the first choices again.
+TEST(SettingsExecutable, ClearingTheDataAsksFirst) {
+    const fs::path dir = fs::temp_directory_path() / ("cardgames-clear-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string data = (dir / "data").string();
+    const char* keep =
+        "1.0 tap 960 1820\n"  // gear
+        "2.0 tap 380 830\n"   // back 1, red
+        "2.6 tap 760 160\n"   // Clear data
+        "3.4 tap 540 730\n";  // No
+    std::ofstream(dir / "keep.txt") << keep;
+    RunResult kept = runGame({"--headless", "--seconds", "4.2", "--size", "1080x1920", "--data-dir", data, "--input",
+                              (dir / "keep.txt").string(), "--dump-prefs"});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_NE(kept.out.find("cardBackId=1\n"), std::string::npos) << kept.out.substr(0, 3000);
+
+    const char* clear =
+        "1.0 tap 960 1820\n"  // gear
+        "2.0 tap 760 160\n"   // Clear data
+        "2.8 tap 540 900\n";  // Yes
+    std::ofstream(dir / "clear.txt") << clear;
+    RunResult cleared = runGame({"--headless", "--seconds", "3.6", "--size", "1080x1920", "--data-dir", data,
+                                 "--input", (dir / "clear.txt").string(), "--dump-prefs"});
+    ASSERT_EQ(cleared.exitCode, 0) << cleared.err;
+    EXPECT_NE(cleared.out.find("cardBackId=0\n"), std::string::npos) << cleared.out.substr(0, 3000);
+    EXPECT_EQ(cleared.out.find("localizationId="), std::string::npos) << "the stored language went with the rest";
     fs::remove_all(dir);
 }
 

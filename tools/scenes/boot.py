@@ -130,6 +130,7 @@ def build():
         cards.card_area(),
         settings.backgrounds(),
         title_settings,
+        settings.clear_confirm(),
         scores.services(),
     ]
     objects[3] = managers.managers(anchors(objects[:3] + objects[4:]))

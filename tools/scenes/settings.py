@@ -257,6 +257,9 @@ def title_dialog():
                      [call("Managers/Consent", "GDPRConsent", "ResetConsentForm")], "Dialog",
                      image="buttons/button_blue.png", size=(520, 110), font="Sans_48_Regular", active=False)
     done = done_button(TS, [call(TS, "CFadeGraphicsArray", "Fade", "off")], False)
+    done["position"] = [-CLEAR_X, DONE_Y, -3]
+    clear = button(TS, "ClearButton", [CLEAR_X, DONE_Y, -3], "Clear data", [act(CONFIRM, "Enable")], "Dialog",
+                   image="buttons/button_red.png", size=(400, 132))
     return node(TS, [
         {"type": "CTitleSettings", "m_FadeComp": ref(TS, "CFadeGraphicsArray"),
          "m_AudioOnOffFlipComp": ref(TS + "/Sound/Toggle", "CToggleFlip"),
@@ -266,5 +269,31 @@ def title_dialog():
         node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
         node("Heading", [text(english("settings"), "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
         sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + front_row(TS, "CTitleSettings") +
-        [language_row(TS), done],
+        [language_row(TS), done, clear],
         pos=[0, 0, DIALOG_Z], active=False)
+
+
+# ---- clearing the game data: the title settings' red button asks first -------------------------------
+CONFIRM = "ClearConfirm"
+CLEAR_X = 220                     # Done and Clear data share the bottom row
+CONFIRM_PANEL = (820, 760)
+CONFIRM_HEADING_Y, CONFIRM_NOTE_Y, YES_Y, NO_Y = 250, 120, -60, -230
+
+
+def clear_confirm():
+    """A dialog over the title settings: Yes clears every score, setting and progress, No keeps them."""
+    close = call(CONFIRM, "CFadeGraphicsArray", "Fade", "off")
+    return node(CONFIRM, [fade(scan_from=CONFIRM, on_fade_out=[act(CONFIRM, "Disable")], speed=5)], [
+        overlay(),
+        node("Panel", [sprite("panels/dialog.png", size=list(CONFIRM_PANEL), slice_=60)], pos=[0, 0, -1]),
+        node("Heading", [text("Clear game data?", "Sans_48_Bold", INK)], pos=[0, CONFIRM_HEADING_Y, -2]),
+        node("Note", [text("Scores, settings and progress are deleted", "Sans_32_Regular", INK)],
+             pos=[0, CONFIRM_NOTE_Y, -2]),
+        # The table's look goes back to the first choices at once, as a first start would show it.
+        button(CONFIRM, "YesButton", [0, YES_Y, -3], english("yes"),
+               [call("Managers/GameManager", "CGameManager", "ClearGameSettings"),
+                call(TS, "CTitleSettings", "SetCardTheme", "0"), call(TS, "CTitleSettings", "SetCardFrontTheme", "0"),
+                call(TS, "CTitleSettings", "SetBackgroundTheme", "0"), close], "Dialog",
+               image="buttons/button_red.png"),
+        button(CONFIRM, "NoButton", [0, NO_Y, -3], english("no"), [close], "Dialog", image="buttons/button_blue.png"),
+    ], pos=[0, 0, DIALOG_Z - 10], active=False)

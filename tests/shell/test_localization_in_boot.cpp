@@ -267,6 +267,7 @@ TEST_P(FitTest, EveryTextFitsItsBoxAndHasEveryLetter) {
     prefs->setString("ratePromptCount", "10");  // the prompt's turn to show
     check("Title/RatePrompt");
     check("TitleSettings");
+    check("ClearConfirm");
     runtime->find("Title")->setActive(false);
     runtime->find("Shell")->setActive(true);
     for (const char* screen : {"Klondike", "Pyramid", "Clock", "Memory", "Pairs", "HighLow", "Spider"})
@@ -275,7 +276,7 @@ TEST_P(FitTest, EveryTextFitsItsBoxAndHasEveryLetter) {
          {"PauseDialog", "SettingsDialog", "WonDialog", "MemoryCompletedDialog", "PairsCompletedDialog",
           "HighLowCompletedDialog", "HighLowFailedDialog", "PyramidCompletedDialog", "ClockCompletedDialog",
           "ClockGameOverDialog", "solitaireHelp", "pyramidSolitaireHelp", "clockSolitaireHelp", "memoryHelp",
-          "pairsHelp", "highLowHelp"})
+          "pairsHelp", "highLowHelp", "howToPlay1"})
         check(std::string("Shell/") + dialog);
     EXPECT_FALSE(logged("Cannot Find Letter")) << "a letter of " << GetParam() << " is not in the font";
     EXPECT_FALSE(logged("Failed String")) << GetParam();

@@ -47,6 +47,7 @@ FIT = {
 # space breaks the line (a line ends at most one word past it).
 WRAP = {
     "Shell/*Help/Rules": 640,
+    "Shell/howToPlay1/Rules": 640,
 }
 
 WORDS = re.compile(r"[^\W\d_]{2}")

@@ -21,3 +21,18 @@ protected:
 private:
     static inline IAdvertBannerTimer* s_FrontDoor = nullptr;
 };
+
+class GDPRConsent;
+
+// Implemented by the game's own fallback adverts (the no-connection and no-consent panels): whether
+// they stand in for adverts now, showing their full-screen panel, and the consent component whose
+// advert state the front door's start waits on.
+class IInternalAdvertChecks {
+public:
+    virtual bool ShowInternalAdvert() = 0;
+    virtual void ShowFullscreen() = 0;
+    virtual GDPRConsent* ConsentComp() = 0;
+
+protected:
+    ~IInternalAdvertChecks() = default;
+};

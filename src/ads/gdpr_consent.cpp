@@ -255,7 +255,7 @@ void GDPRConsent::ResetConsentForm(const std::string&) {
         consent->log("[ ADMOB: ConsentForm.LoadAndShowConsentFormIfRequired ]");
         if (error) {
             // The form failed: the player has not confirmed anything, so go on without consent.
-            consent->SetConsent(false);
+            consent->sendConsent(false, true);
             consent->log("[ ADMOB: ERROR ] " + error->message);
             return;
         }
@@ -267,7 +267,7 @@ void GDPRConsent::ResetConsentForm(const std::string&) {
 
 void GDPRConsent::UpdateAndCheckNPAConsent(const std::optional<engine::FormError>& formError) {
     if (formError) {
-        SetConsent(false);
+        sendConsent(false, true);
         return;
     }
     engine::ConsentSdk& sdk = engine::Platform::consent();
@@ -279,7 +279,7 @@ void GDPRConsent::UpdateAndCheckNPAConsent(const std::optional<engine::FormError
     log(allowed ? "[ OnConsentInfoUpdated ] ( Adverts are allowed, yay.. ), reset the NPA = 0"
                 : "[ OnConsentInfoUpdated ] ( We are not allowed to show the adverts, boo hoo.. 'Internal It Is Then', "
                   "or Limited )");
-    SetConsent(allowed);
+    sendConsent(allowed, true);
 }
 
 void GDPRConsent::DebugReset() {
@@ -337,14 +337,4 @@ bool GDPRConsent::IsAdvertDisabled(_AdvertType type) {
         }
     }
     return false;
-}
-
-// ---- the outcome -----------------------------------------------------------------------------------
-
-// For now the outcome is recorded and Game is asked to start the adverts; the partners' consent
-// signals build on this.
-void GDPRConsent::SetConsent(bool value) {
-    m_ConsentOutcomes.push_back(value);
-    log(std::string("[ GDPRConsent: SetConsent ( ") + trueFalse(value) + " ) ]");
-    if (Game* game = Game::Instance()) game->ShowAdvertOnMainThread(true);
 }

@@ -3,9 +3,12 @@
 // settings the remote configuration fills, and runs the consent SDK's flow once, shortly after its
 // scene object is switched on: information update, the form while consent is required, and the
 // outcome handed on through SetConsent, exactly once per pass. The settings screen's privacy
-// button reopens the privacy options (ResetConsentForm). It also answers which advert types the
-// remote switches turn off (IsAdvertDisabled).
+// button reopens the privacy options (ResetConsentForm). SetConsent passes the outcome on to the
+// mediated networks, the advertising SDK's cookie entry and the "npa" preference, then lets Game
+// start the adverts. It also answers which advert types the remote switches turn off
+// (IsAdvertDisabled) and applies the encoded ad-unit strings to the advert back-end.
 #include "ads/advert_types.h"
+#include "ads/advert_unit_records.h"
 #include "core/bases.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -43,7 +46,8 @@ public:
     std::string m_DisplayNotesDate;
     bool m_HaveWeShownNotes = false;
     float m_RemoteConfigTimeOut = 6;
-    bool m_ForceDebugConsent_Android = true;
+    // A debug switch: true sends consent whatever the player chose. Off unless a tester sets it.
+    bool m_ForceDebugConsent_Android = false;
     std::string m_AdvertsDisabled;
     std::string m_DeviceAdSourceConsentCode =
         "iOS,Applovin,Unity3D,Mintegral,LiftOff|Android,Applovin,Unity3D,Mintegral,LiftOff";
@@ -92,6 +96,20 @@ public:
     // The outcome of a pass, handed to the advertising partners and to Game's advert start.
     void SetConsent(bool value);
 
+    // ---- the partners' consent signals
+    bool CheckForConsentType(_ConsentType type);
+    bool CheckIfGDPRIsForcedOn();
+    bool CheckIfCCPAIsForcedOn();
+    void SplitAndSetConsentCodes();
+    void CheckSetGADFlag(bool consentValue);
+
+    // ---- the ad-unit strings
+    void ProcessDataString(_Platform platform, const std::string& text);
+    std::string Decode(const std::string& encodedWithChecksum);
+    std::string GetHash(const std::string& input);
+    bool IsStringAllowed(const std::string& text);
+    void SetAddUnitId(_Platform platform, _AdType type, const std::string& text);
+
     // ---- the notes of the remote configuration
     bool HaveNotesBeenShown() const { return m_HaveWeShownNotes; }
     const std::string& GetDisplayNotes() const { return m_DisplayNotes; }
@@ -125,6 +143,15 @@ private:
     void onInfoUpdated(const std::optional<engine::FormError>& error);
     void offerFormAgain();
     void ResetConsentFormTarget() { ResetConsentForm(""); }
+    // `playerChanged`: the outcome of the player's own visit to the privacy options, which always
+    // reaches the partners and "npa", short cut or not.
+    void sendConsent(bool value, bool playerChanged);
+    void sendAppLovin(bool value, bool gdpr, bool ccpa, bool gdprForced, bool ccpaForced);
+    void sendUnityAds(bool value, bool gdpr, bool ccpa, bool gdprForced, bool ccpaForced);
+    void sendMintegral(bool value, bool gdpr, bool ccpa, bool gdprForced, bool ccpaForced);
+    void sendLiftoff(bool value, bool gdpr, bool ccpa, bool gdprForced, bool ccpaForced);
+    void requestAdvertStart();
+    CAdvertUnitRecords* advertUnitRecords();
 
     int m_FormRetries = 0;
     float m_RetryTimer = 0;

@@ -9,8 +9,11 @@
 #include "modifiers/curve_animations.h"
 #include "modifiers/fades.h"
 #include "modifiers/move_animations.h"
+#include "shell/game_manager.h"
+#include "shell/theme.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace cards {
 
@@ -170,7 +173,22 @@ void CCard::SetFrontGraphic(int id) {
 
 void CCard::ModifyCardGrapic(const CDeckOfCards::CCardData& record) {
     if (CSprite* face = m_Face.get()) face->UpdateResource(cards::faceImage(record.m_Value, record.m_Suit));
+    ApplyFrontTheme();
     activate(m_Outline, false);
+}
+
+engine::Color CCard::FrontTint(int id) {
+    // The fronts a player picks from: the face art as drawn, on warm ivory, on pale blue.
+    static constexpr engine::Color kTints[] = {{1, 1, 1, 1}, {1.0f, 0.92f, 0.76f, 1}, {0.78f, 0.87f, 1.0f, 1}};
+    return id >= 0 && id < static_cast<int>(std::size(kTints)) ? kTints[id] : kTints[0];
+}
+
+void CCard::ApplyFrontTheme() {
+    CSprite* face = m_Face.get();
+    if (!face) return;
+    CGameManager* hub = CGameManager::Instance();
+    const auto* theme = hub ? dynamic_cast<const CTheme*>(hub->m_ThemeManagerComp.get()) : nullptr;
+    face->SetColour(FrontTint(theme ? theme->m_CardFrontId : 0), face->m_ColourAndMaterial.m_Colour.a);
 }
 
 void CCard::ShowSelectedOutline(bool show) { activate(m_Outline, show); }

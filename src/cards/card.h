@@ -93,6 +93,10 @@ public:
     void SetBackGraphic(int id);
     void SetFrontGraphic(int id);
     void ModifyCardGrapic(const CDeckOfCards::CCardData& record);
+    // The face takes the tint of the player's stored card front (the theme store's id).
+    void ApplyFrontTheme();
+    // The face tint of a card front id; an unknown id draws the face as it is.
+    static engine::Color FrontTint(int id);
     void ShowSelectedOutline(bool show);
 
     // ---- links set by the deck when it makes the views (not scene data)

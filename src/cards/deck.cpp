@@ -193,6 +193,11 @@ void CDeckOfCards::SetCardBack(int id) {
         if (CCard* view = record.m_Card.get()) view->SetBackGraphic(id);
 }
 
+void CDeckOfCards::ApplyFrontTheme() {
+    for (const auto& card : m_Cards)
+        if (CCard* view = card.get()) view->ApplyFrontTheme();
+}
+
 void CDeckOfCards::SetManualPosition(bool manual) {
     for (const CCardData& record : m_Deck)
         if (CCard* view = record.m_Card.get()) view->m_ManualPosition = manual;

@@ -76,6 +76,8 @@ public:
     // On the view of every record: the back image of that theme id (0 to 4; others change
     // nothing). Before the first build there are no records and nothing changes.
     void SetCardBack(int id);
+    // Every card's face takes the stored card front again.
+    void ApplyFrontTheme();
     void SetManualPosition(bool manual);
     void ResetManualPosition();
     // The world rotation of every record's view back to identity.

@@ -7,6 +7,8 @@
 #include "graphics/bitmap_font.h"
 #include "graphics/sprite.h"
 #include "modifiers/move_animations.h"
+#include "shell/game_manager.h"
+#include "shell/shell.h"
 #include "widgets/settings_controls.h"
 
 #include <algorithm>
@@ -466,9 +468,26 @@ void CSolitaire::performMove(const klondike::Move& move) {
         break;
     }
     }
+    const int scoreBefore = m_Board.score;
+    const float multiplierUsed = move.kind == MoveKind::WasteToColumn ? m_ScoreMultiplier : 1.0f;
     klondike::apply(m_Board, move, m_ScoreMultiplier);
     setLabels();
+    showScoreChange(m_Board.score - scoreBefore, static_cast<int>(multiplierUsed), target, offset);
     MoveCardFromSrcPositionToDstPosition(moving, from, target, offset);
+}
+
+// The points a move scored rise as a lozenge where the card lands; a waste card played while the
+// bonus still runs shows the multiplier it earned on the bonus lozenge's badge.
+void CSolitaire::showScoreChange(int points, int multiplier, engine::SceneObject* target, float offset) {
+    if (points == 0 || !target) return;
+    CGameManager* hub = CGameManager::Instance();
+    CMain* shell = hub ? hub->m_MainComp.get() : nullptr;
+    if (!shell) return;
+    const engine::Vec3 landing = target->transform().position();
+    const bool bonus = multiplier >= 2;
+    engine::SceneObject* lozenge = shell->AddToScore(points, bonus, {landing.x, landing.y + offset, kLozengeZ});
+    if (!bonus || !lozenge) return;
+    if (CStackLozenge* stack = lozenge->getComponent<CStackLozenge>()) stack->ShowMultiplier(multiplier);
 }
 
 void CSolitaire::MoveCardFromSrcPositionToDstPosition(const std::vector<CardData>& records,

@@ -73,6 +73,7 @@ public:
 
     static constexpr float kShowDelay = 0.15f;
     static constexpr float kFadeInSpeed = 8.0f;
+    static constexpr float kLozengeZ = -80.0f;  // over the cards, under the dialogs
 
     static void describe(engine::ClassInfo& info);
 
@@ -119,6 +120,7 @@ private:
     void hideWasteViews();
     void performMove(const klondike::Move& move);
     engine::SceneObject* columnTarget(int column, float& offset) const;
+    void showScoreChange(int points, int multiplier, engine::SceneObject* target, float offset);
 
     klondike::Board m_Board;
 };

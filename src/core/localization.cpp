@@ -10,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
+#include "platform/platform_settings.h"
 
 #include <pugixml.hpp>
 
@@ -153,6 +154,12 @@ std::string CLocalization::GetAbbreviationCodeFromLanguage(const std::string& na
     return "";
 }
 
+std::string CLocalization::DeviceLanguageCode() const {
+    for (const auto& language : m_Languages)
+        if (language.m_ActualLanguageString == m_ActualSystemLanguage) return language.m_Abbreviation;
+    return "";
+}
+
 std::vector<std::string> CLocalization::LanguagesCode(SystemLanguage language) const {
     const std::string name = LanguageName(language);
     for (const auto& entry : m_Languages)
@@ -268,7 +275,10 @@ bool CLocalization::Load() {
     auto* prefs = engine::Preferences::current();
     if (error.empty() && prefs) {
         if (!prefs->hasKey(m_PlayerPrefVar)) {
-            prefs->setString(m_PlayerPrefVar, "en_UK");
+            // The first run starts in the device's language when the table has it, else in
+            // English, and keeps that as the choice until the player makes another.
+            const std::string device = DeviceLanguageCode();
+            prefs->setString(m_PlayerPrefVar, device.empty() ? "en_UK" : device);
             try {
                 prefs->save();
             } catch (const std::exception& e) {
@@ -298,6 +308,7 @@ void CLocalization::Start() {
     m_ForcedLanguageString = LanguageName(m_ForcedLanguage);
     m_ActualSystemLanguage = engine::Device::systemLanguage();
     m_SystemUnknown = "Unknown";
+    if (m_GEOLocationURL.empty()) m_GEOLocationURL = engine::PlatformSettings::current().geolocationUrl;
     if (auto* runtime = engine::Runtime::current()) runtime->startRoutine(*this, LookUpCountry());
     CSingleton<CLocalization>::Start();
 }
@@ -309,6 +320,17 @@ void CLocalization::FixedUpdate() {
     if (m_FailedTable && *m_FailedTable == m_LocalizationData) return;
     if (Load()) m_FailedTable.reset();
     else m_FailedTable = m_LocalizationData;
+}
+
+namespace {
+std::vector<std::function<void()>>& languageChangedHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void CLocalization::AddLanguageChangedHook(std::function<void()> hook) {
+    languageChangedHooks().push_back(std::move(hook));
 }
 
 // ---- language choice -------------------------------------------------------------------------------
@@ -340,6 +362,7 @@ void CLocalization::SetLanguageCode(std::string code) {
     RefreshFlag();
     // Once for the whole change, whether or not object groups are registered.
     RefreshSceneTexts();
+    for (const auto& hook : languageChangedHooks()) hook();
 }
 
 void CLocalization::RefreshFlag() {

@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/routine.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,7 +131,8 @@ public:
     std::vector<std::string> m_GeoData;
     bool m_DataLoaded = false;
     // The country lookup's address; it answers one line of ","-separated values whose third field
-    // is the country code. Empty: no lookup.
+    // is the country code. Empty: the platform settings' address ("localization.geolocation_url"),
+    // and with none there either, no lookup.
     std::string m_GEOLocationURL;
 
     static void describe(engine::ClassInfo& info);
@@ -155,6 +157,11 @@ public:
     // Regenerates every text in the scene after a language change. Texts live in the graphics
     // layer; until its font registry is there, this does nothing.
     static void RefreshSceneTexts();
+    // Run after every language change, once the texts are regenerated: the graphics layer hooks in
+    // here so that per-language images switch at once too.
+    static void AddLanguageChangedHook(std::function<void()> hook);
+    // The code of the language the device's language picks in the table ("" when none).
+    std::string DeviceLanguageCode() const;
 
     void Start() override;
     void FixedUpdate() override;

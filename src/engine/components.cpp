@@ -102,6 +102,8 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     return {s.x, s.y, local.z};
 }
 
+void TrailRenderer::describe(ClassInfo& info) { info.field("time", &TrailRenderer::time); }
+
 void MeshRenderer::describe(ClassInfo& info) {
     info.field("sortingLayer", &MeshRenderer::sortingLayer);
     info.field("sortingOrder", &MeshRenderer::sortingOrder);
@@ -144,5 +146,6 @@ void StaticMesh::Awake() {
 }  // namespace engine
 
 ENGINE_COMPONENT_NAMED(engine::StaticMesh, void, "StaticMesh")
+ENGINE_COMPONENT_NAMED(engine::TrailRenderer, void, "TrailRenderer")
 ENGINE_COMPONENT_NAMED(engine::Camera, void, "Camera")
 ENGINE_COMPONENT_NAMED(engine::MeshRenderer, void, "MeshRenderer")

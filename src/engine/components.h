@@ -84,3 +84,15 @@ public:
 };
 
 }  // namespace engine
+
+namespace engine {
+
+// A finger trail's settings. Nothing draws trails yet; the component keeps how long a trail lasts
+// (negative: hidden) for the parts that switch it.
+class TrailRenderer : public Behaviour {
+public:
+    float time = 5;
+    static void describe(class ClassInfo& info);
+};
+
+}  // namespace engine

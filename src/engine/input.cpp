@@ -176,6 +176,8 @@ void Input::beginFrame(double now) {
     pendingKeys_.clear();
     text_ = std::move(pendingText_);
     pendingText_.clear();
+    scroll_ = pendingScroll_;
+    pendingScroll_ = {};
 }
 
 void Input::reset() { *this = Input{}; }

@@ -43,6 +43,8 @@ public:
     bool mouseButtonDown(int button) const;
     bool mouseButtonUp(int button) const;
     Vec2 mousePosition() const { return mousePosition_; }
+    // The wheel's turn during the last frame (y up is away from the player).
+    Vec2 mouseScrollDelta() const { return scroll_; }
     // While a text entry holds the keyboard, Escape and Return belong to it alone.
     bool key(Key k) const { return !capturedAway(k) && held_[index(k)]; }
     bool keyDown(Key k) const { return !capturedAway(k) && down_[index(k)]; }
@@ -64,6 +66,7 @@ public:
     void mouseDown(int button, Vec2 position);
     void mouseMove(Vec2 position);
     void mouseUp(int button, Vec2 position);
+    void mouseWheel(Vec2 delta) { pendingScroll_ += delta; }
     void keyEvent(Key k, bool pressed);
     void typeText(const std::string& utf8);
     void cancelAll();  // every touch ends as cancelled in the next frame
@@ -102,6 +105,7 @@ private:
 
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{}, mousePendingDown_{}, mousePendingUp_{};
     Vec2 mousePosition_;
+    Vec2 scroll_, pendingScroll_;
 
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::vector<std::pair<Key, bool>> pendingKeys_;

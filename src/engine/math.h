@@ -99,6 +99,9 @@ struct Quaternion {
     static Quaternion identity() { return {}; }
     static Quaternion angleAxis(float degrees, Vec3 axis);
     static Quaternion euler(Vec3 degrees);
+    // The rotation that turns +z onto `forward` with +y as near `up` as it can be; identity for a
+    // zero forward. An up parallel to forward falls back to another axis.
+    static Quaternion lookRotation(Vec3 forward, Vec3 up = {0, 1, 0});
     Vec3 eulerAngles() const;  // each component in [0, 360)
     Quaternion operator*(const Quaternion& o) const;
     Vec3 operator*(Vec3 v) const;  // rotates v

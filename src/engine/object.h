@@ -107,6 +107,11 @@ public:
     Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
 
     void translate(Vec3 delta) { setLocalPosition(localPosition_ + delta); }
+    // Turns the object so its +z points at the world point, +y towards `up`.
+    void lookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0}) { setRotation(Quaternion::lookRotation(worldTarget - position(), up)); }
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
 
 private:
     friend class SceneObject;

@@ -216,6 +216,13 @@ void FieldCodec<bool>::read(const Json& j, bool& v, ReadContext& ctx) {
 
 void FieldCodec<int>::read(const Json& j, int& v, ReadContext& ctx) { readWholeNumber(j, v, ctx); }
 
+void FieldCodec<std::int16_t>::read(const Json& j, std::int16_t& v, ReadContext& ctx) {
+    int wide = 0;
+    if (!j.is_number() || !readInt(j, wide) || wide < -32768 || wide > 32767)
+        throwFieldError(ctx, j.dump() + " is not a whole number from -32768 to 32767");
+    v = static_cast<std::int16_t>(wide);
+}
+
 namespace {
 float toFloat(const Json& j, ReadContext& ctx) {
     const double d = j.get<double>();

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -263,6 +264,11 @@ template <>
 struct FieldCodec<int> {
     static void read(const Json& j, int& v, ReadContext& ctx);
     static Json write(int v, WriteContext&) { return v; }
+};
+template <>
+struct FieldCodec<std::int16_t> {
+    static void read(const Json& j, std::int16_t& v, ReadContext& ctx);
+    static Json write(std::int16_t v, WriteContext&) { return v; }
 };
 template <>
 struct FieldCodec<float> {

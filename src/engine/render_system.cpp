@@ -151,7 +151,8 @@ void RenderSystem::render(const Runtime& runtime) {
     framePending_ = false;
     cameraDamage_.clear();
     frameDamage_.clear();
-    if (!backend_ || !replay) return;
+    capturing_ = !captures_.empty();
+    if (!backend_ || !(replay || capturing_)) return;
     // The lowest camera clears the screen with its background colour.
     frameClear_ = cameras.empty() ? clearColor : cameras.front()->backgroundColor;
     planTextures();
@@ -323,8 +324,12 @@ void RenderSystem::prepareTextures() {
     if (!pending.empty()) malloc_trim(0);
 }
 
+void RenderSystem::requestCapture(std::string pngPath, std::function<void(bool)> done) {
+    captures_.push_back({std::move(pngPath), std::move(done)});
+}
+
 void RenderSystem::drawLabels() {
-    if (backend_ && replay && framePending_) {
+    if (backend_ && (replay || capturing_) && framePending_) {
         const int width = backend_->width(), height = backend_->height();
         std::vector<PixelRect> rects;
         rects.reserve(labels_.size());
@@ -359,6 +364,15 @@ void RenderSystem::drawLabels() {
     }
     lastLabels_.swap(labels_);
     labels_.clear();
+    if (capturing_) {
+        capturing_ = false;
+        auto captures = std::move(captures_);
+        captures_.clear();
+        for (Capture& c : captures) {
+            const bool ok = backend_ && backend_->saveScreenshot(c.path);
+            if (c.done) c.done(ok);
+        }
+    }
 }
 
 std::size_t RenderSystem::drawnCount() const {

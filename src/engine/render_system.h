@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -75,6 +77,10 @@ public:
     // Whether the last frame presented anything: false while the picture stands still.
     bool presentedLastFrame() const { return presented_; }
     RenderBackend* backend() const { return backend_; }
+    // Saves the next rendered frame, labels included, as a PNG (a headless run draws that frame
+    // even when nobody else looks at it); `done` is told whether the file was written. Without a
+    // back-end the capture fails at the end of the next frame.
+    void requestCapture(std::string pngPath, std::function<void(bool)> done);
 
 private:
     struct Drawn {
@@ -104,7 +110,13 @@ private:
     std::uint64_t shownStamp_ = 0;  // the back-end's content stamp after our last drawing
     std::vector<Label> shownLabels_;
     std::vector<PixelRect> shownLabelRects_;
-    bool framePending_ = false;  // render() replayed this frame; drawLabels() finishes it
+    bool framePending_ = false;
+    struct Capture {
+        std::string path;
+        std::function<void(bool)> done;
+    };
+    std::vector<Capture> captures_;
+    bool capturing_ = false;  // this frame's render() saw captures_ and drew for them  // render() replayed this frame; drawLabels() finishes it
     Color frameClear_{};
     DamageRegion cameraDamage_, frameDamage_;
     bool presented_ = false;

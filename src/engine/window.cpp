@@ -198,6 +198,10 @@ void Window::handle(const SDL_Event& event, Input& input, WindowEvents& events) 
         }
         break;
     }
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+        input.mouseWheel({static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+        break;
     case SDL_MOUSEMOTION: {
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;
         Vec2 p = fromWindowPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));

@@ -152,6 +152,8 @@ void CBaseBitmapFont::Text(const std::string& text, bool forceupdate) {
             m_PercentageScale = ratio(game->m_UIData.m_CalcPixelHeight, game->m_UIData.m_DesignedScreenHeight);
     m_Dirty = true;
     ProcessString();
+    // A text that fits again (a shorter translation after a language change) is drawn at full size.
+    if (m_Settings.m_ScaleToFit) m_FitToScaleScale = 1;
     if (m_Settings.m_ScaleToFit && !m_Strings.empty() && m_Strings.front().m_PixelWidth > m_Settings.m_MaxWordWrapWidth)
         m_FitToScaleScale = m_Settings.m_MaxWordWrapWidth / m_Strings.front().m_PixelWidth;
 }

@@ -124,18 +124,43 @@ void CSprite::FixedUpdate() { physicsStep(); }
 void CSprite::ForceUpdate() { physicsStep(); }
 void CSprite::PreRun() { physicsStep(); }
 
+void CSprite::PickLocalizedImage() {
+    const CLocalization* localization = CLocalization::Instance();
+    if (!localization || m_LocalizeSpriteData.empty()) return;
+    if (!m_UnlocalizedFilename) m_UnlocalizedFilename = m_Misc.m_Filename;
+    const std::string current = localization->GetCurrentLanguage();
+    for (const CLocalizeSpriteInfo& entry : m_LocalizeSpriteData) {
+        if (std::string(CLocalization::LanguageName(entry.m_Language)).find(current) == std::string::npos) continue;
+        m_Misc.m_Filename = entry.m_Resource;
+        return;
+    }
+    m_Misc.m_Filename = *m_UnlocalizedFilename;
+}
+
+void CSprite::RefreshLocalizedSprites() {
+    std::vector<engine::Ref<CSprite>> sprites;
+    for (engine::SceneObject* obj : Util::GetAllObjectsInScene(false))
+        for (CSprite* sprite : obj->getComponents<CSprite>())
+            if (!sprite->m_LocalizeSpriteData.empty()) sprites.emplace_back(sprite);
+    for (const auto& ref : sprites) {
+        CSprite* sprite = ref.get();
+        if (!sprite) continue;
+        // Sprites not yet generated pick in their first run; those anchored to their parent are
+        // rebuilt by others.
+        if (sprite->m_FirstRun > 0 || sprite->m_Anchor == enums::_ORIGIN::Parent) continue;
+        sprite->PickLocalizedImage();
+        sprite->Generate(false, true, true);
+    }
+}
+
+namespace {
+[[maybe_unused]] const bool kLocalizedSpritesHooked = (CLocalization::AddLanguageChangedHook(&CSprite::RefreshLocalizedSprites), true);
+}  // namespace
+
 void CSprite::physicsStep() {
     Game* game = Game::Instance();
     while (m_FirstRun > 0 && m_Anchor != enums::_ORIGIN::Parent) {
-        if (const CLocalization* localization = CLocalization::Instance()) {
-            const std::string current = localization->GetCurrentLanguage();
-            for (const CLocalizeSpriteInfo& entry : m_LocalizeSpriteData) {
-                if (std::string(CLocalization::LanguageName(entry.m_Language)).find(current) == std::string::npos)
-                    continue;
-                m_Misc.m_Filename = entry.m_Resource;
-                break;
-            }
-        }
+        PickLocalizedImage();
         if (game) game->CheckOrientation();
         Generate(false, true, true);
         if (engine::MeshRenderer* renderer = m_Components.m_Renderer.get()) renderer->setEnabled(true);

@@ -13,6 +13,7 @@
 #include "graphics/quad_button.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,13 @@ public:
     void DisableClick(std::string arguments);
     void ResetClick(std::string arguments);
 
+    // Picks the current language's image from m_LocalizeSpriteData; a language without one of its
+    // own shows the image the sprite was made with.
+    void PickLocalizedImage();
+    // After a language change: every sprite with per-language images picks and rebuilds.
+    static void RefreshLocalizedSprites();
+
 private:
     void physicsStep();
+    std::optional<std::string> m_UnlocalizedFilename;  // the image before any language picked one
 };

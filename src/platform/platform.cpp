@@ -17,6 +17,10 @@ struct Services {
     ConsentSdk* consent = nullptr;
     NetworkReachability* reachability = nullptr;
     Vibrator* vibrator = nullptr;
+    SimulatedShareSheet ownShare;
+    ShareSheet* share = nullptr;
+    std::unique_ptr<PartnerConsent> ownPartners;
+    PartnerConsent* partners = nullptr;
     AppLifecycle lifecycle;
 };
 
@@ -65,10 +69,26 @@ Vibrator& Platform::vibrator() {
     return *s.vibrator;
 }
 
+ShareSheet& Platform::share() {
+    Services& s = services();
+    return s.share ? *s.share : s.ownShare;
+}
+void Platform::setShare(ShareSheet* sheet) { services().share = sheet; }
+
+PartnerConsent& Platform::partners() {
+    Services& s = services();
+    if (!s.partners) {
+        s.ownPartners = std::make_unique<PartnerConsent>();
+        s.partners = s.ownPartners.get();
+    }
+    return *s.partners;
+}
+
 void Platform::setConsent(ConsentSdk* sdk) { services().consent = sdk; }
 void Platform::setReachability(NetworkReachability* reachability) { services().reachability = reachability; }
 void Platform::setSharedPreferences(SharedPreferencesStore* store) { services().store = store; }
 void Platform::setVibrator(Vibrator* vibrator) { services().vibrator = vibrator; }
+void Platform::setPartners(PartnerConsent* partners) { services().partners = partners; }
 
 void Platform::installSimulated(const PlatformSettings& settings, bool interactive) {
     reset();
@@ -92,6 +112,9 @@ void Platform::reset() {
     s.reachability = nullptr;
     s.store = nullptr;
     s.vibrator = nullptr;
+    s.share = nullptr;
+    s.partners = nullptr;
+    s.ownPartners.reset();
     s.ownConsent.reset();
     s.ownReachability.reset();
     s.ownStore.reset();

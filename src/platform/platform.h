@@ -5,8 +5,10 @@
 // in-memory shared-preference store and no dialog are made on first use.
 #include "platform/app_lifecycle.h"
 #include "platform/consent_sdk.h"
+#include "platform/partner_consent.h"
 #include "platform/platform_settings.h"
 #include "platform/reachability.h"
+#include "platform/share.h"
 #include "platform/shared_preferences.h"
 #include "platform/vibrator.h"
 
@@ -19,11 +21,15 @@ public:
     static SharedPreferencesStore& sharedPreferences();
     static AppLifecycle& lifecycle();
     static Vibrator& vibrator();
+    static ShareSheet& share();
+    static PartnerConsent& partners();
 
     static void setConsent(ConsentSdk* sdk);
     static void setReachability(NetworkReachability* reachability);
     static void setSharedPreferences(SharedPreferencesStore* store);
     static void setVibrator(Vibrator* vibrator);
+    static void setShare(ShareSheet* sheet);
+    static void setPartners(PartnerConsent* partners);
 
     // The executable's: simulated services from the settings, shared preferences under the data
     // folder; `interactive` (a window) lets the consent form ask the player.

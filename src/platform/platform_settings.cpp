@@ -54,7 +54,7 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
     if (doc.is_discarded()) fail(label, "(file)", "not valid JSON");
     if (!doc.is_object()) fail(label, "(file)", "wants a JSON object");
     PlatformSettings s;
-    onlyKnown(doc, label, "", {"platform", "network", "consent", "remote_config", "ads"});
+    onlyKnown(doc, label, "", {"platform", "network", "consent", "remote_config", "ads", "localization"});
     if (doc.contains("platform")) {
         s.platform = choice<std::string>(doc["platform"], label, "platform",
                                          {{"Android", "Android"}, {"iOS", "iOS"}, {"Linux", "Linux"}});
@@ -98,6 +98,18 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
             if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > 600)
                 fail(label, "ads.show_seconds", "wants a number of seconds from 0 to 600");
             s.adsShowSeconds = v.get<double>();
+        }
+    }
+    if (doc.contains("localization")) {
+        const Json& l = object(doc, "localization", label);
+        onlyKnown(l, label, "localization.", {"geolocation_url"});
+        if (l.contains("geolocation_url")) {
+            if (!l["geolocation_url"].is_string()) fail(label, "localization.geolocation_url", "wants text");
+            const std::string url = l["geolocation_url"].get<std::string>();
+            // The answer picks a language code; only a verified HTTPS address is asked.
+            if (!url.empty() && !(url.rfind("https://", 0) == 0 && url.size() > 8))
+                fail(label, "localization.geolocation_url", "\"" + url + "\" is not \"\" or https://...");
+            s.geolocationUrl = url;
         }
     }
     return s;

@@ -10,7 +10,8 @@
 //                "answer": "ask"},          accept | refuse | dismiss | ask (a dialog in a window)
 //    "remote_config": {"source": "none"},   none | file:<path> | url:https://...
 //    "ads": {"fill": "always",              always | never
-//            "show_seconds": 3}}            how long a full-screen advert stays up
+//            "show_seconds": 3},            how long a full-screen advert stays up
+//    "localization": {"geolocation_url": ""}}  https://... answering "ip,...,country,..."; "" = no lookup
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,8 @@ struct PlatformSettings {
     std::string remoteConfigSource = "none";
     Fill adsFill = Fill::Always;
     double adsShowSeconds = 3;
+    // The country lookup's address; empty: no lookup (it tells a third party the device's address).
+    std::string geolocationUrl;
 
     bool onAndroid() const { return platform == "Android"; }
 

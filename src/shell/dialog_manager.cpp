@@ -339,9 +339,9 @@ void CDialogManager::OpenEntry(std::size_t index) {
         m_OpenDialogList.push_back(static_cast<int>(index));
         Util::ProcessMessages(m_OnOpenDialogMessages, this);
     }
-    // A used-up entry that its rules forced open stays used up (0), so that it keeps its place in
-    // the positional counts text and the entries after it keep theirs.
-    if (entry.m_MaxTimesOpened > 0) entry.m_MaxTimesOpened -= 1;
+    // One opening fewer; below 0 is unlimited, so an unlimited entry stays -1 and a used-up entry
+    // that its rules forced open becomes unlimited and leaves the counts text.
+    entry.m_MaxTimesOpened = std::max(entry.m_MaxTimesOpened - 1, -1);
     if (CMetaData* store = CMetaData::Instance()) store->SetUserDataKeyValue(m_PlayerPrefsName, CountsText(), true);
     if (engine::Preferences* prefs = engine::Preferences::current()) prefs->save();
     Util::ProcessMessages(entry.m_Show, this);

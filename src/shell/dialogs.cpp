@@ -5,9 +5,12 @@
 #include "core/util.h"
 #include "engine/input.h"
 #include "engine/runtime.h"
+#include "graphics/bitmap_font.h"
 #include "modifiers/fades.h"
 #include "shell/game_manager.h"
 #include "shell/help_manager.h"
+
+#include <vector>
 
 namespace {
 
@@ -137,12 +140,66 @@ void CPauseDialog::FadeToTitle() {
 
 // ---- the end-of-game dialogs --------------------------------------------------------------------
 
+namespace {
+std::vector<const CEndOfGameDialog*>& liveEndDialogs() {
+    static std::vector<const CEndOfGameDialog*> live;
+    return live;
+}
+}  // namespace
+
+CEndOfGameDialog::CEndOfGameDialog() { liveEndDialogs().push_back(this); }
+
+namespace {
+// The table's top-band label text under the table's screen, or empty.
+std::string tableLabel(engine::SceneObject& screen, const std::string& name) {
+    engine::SceneObject* o = screen.find(name);
+    CBaseBitmapFont* label = o ? o->getComponent<CBaseBitmapFont>() : nullptr;
+    return label ? label->DefaultText() : std::string();
+}
+}  // namespace
+
+void CEndOfGameDialog::opened() {
+    m_Redeal = false;
+    m_Closing = false;
+    // The summary repeats the table's own captions and values ("Score 00120   Time 1m 30s"), so it
+    // reads in the player's language and in the table's formats.
+    engine::SceneObject* summaryObject = object().find("Summary");
+    CBaseBitmapFont* summary = summaryObject ? summaryObject->getComponent<CBaseBitmapFont>() : nullptr;
+    CCardManager* manager = m_CardManagerComp.get();
+    if (!summary || !manager) return;
+    std::string text;
+    if (ICardTable* table = manager->CurrentTable())
+        if (auto* component = dynamic_cast<engine::Component*>(table))
+            for (const char* name : {"Score", "Moves", "Time"}) {
+                const std::string value = tableLabel(component->object(), std::string(name) + "Value");
+                if (value.empty()) continue;
+                if (!text.empty()) text += "   ";
+                text += tableLabel(component->object(), std::string(name) + "Caption") + " " + value;
+            }
+    summary->SetText(text, true);
+}
+
+CEndOfGameDialog::~CEndOfGameDialog() { std::erase(liveEndDialogs(), this); }
+
+bool CEndOfGameDialog::AnyUp() {
+    for (const CEndOfGameDialog* d : liveEndDialogs())
+        if (d->isActiveAndEnabled()) return true;
+    return false;
+}
+
+void CEndOfGameDialog::Update() {
+    if (m_Closing || !engine::Input::current().keyDown(engine::Key::Escape)) return;
+    FadeToHomePage();
+}
+
 void CEndOfGameDialog::Redeal() {
+    m_Closing = true;
     fadeOff(m_FadeComp);
     m_Redeal = true;
 }
 
 void CEndOfGameDialog::FadeToHomePage() {
+    m_Closing = true;
     fadeOff(m_FadeComp);
     CCardManager* manager = m_CardManagerComp.get();
     if (!manager) return;
@@ -182,14 +239,14 @@ ENGINE_COMPONENT(CMemoryCompletedDialog, void)
 ENGINE_COMPONENT(CHighLowDialog, CMemoryCompletedDialog)
 
 void CIngameDialogs::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(m_GameClickList.get(), "0");
 }
 void CIngameDialogs::OnDisable() { enable(hudList(), "1"); }
 
 void CCompletedSolitaire::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(cardList(m_CardManagerComp), "0");
     enable(m_GameClickList.get(), "0");
@@ -201,7 +258,7 @@ void CCompletedSolitaire::OnDisable() {
 }
 
 void CCompletedPyramidSolitaire::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(cardList(m_CardManagerComp), "0");
     enable(m_GameClickList.get(), "0");
@@ -212,7 +269,7 @@ void CCompletedPyramidSolitaire::OnDisable() {
 }
 
 void CMemoryCompletedDialog::OnEnable() {
-    clearRedeal();
+    opened();
     enable(hudList(), "0");
     enable(m_CardManagerClickList.get(), "0");
     enable(m_GameClickList.get(), "0");

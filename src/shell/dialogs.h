@@ -47,6 +47,9 @@ private:
 // The shared part of the end-of-game dialogs.
 class CEndOfGameDialog : public engine::Behaviour {
 public:
+    CEndOfGameDialog();
+    ~CEndOfGameDialog() override;
+
     engine::Ref<CFadeGraphicsArray> m_FadeComp;
     engine::Ref<CGenericClickList> m_GameClickList;
     engine::Ref<CCardManager> m_CardManagerComp;
@@ -55,14 +58,22 @@ public:
     void FadeToHomePage();
 
     bool RedealMarked() const { return m_Redeal; }
+    // Whether any end-of-game dialog is on screen (the shell leaves the back key to it).
+    static bool AnyUp();
+
+    // The back key while the dialog is up leaves for the title, as Home does.
+    void Update() override;
 
 protected:
     // Whether the High-Low table is faded away by this dialog (only its own dialog does).
     virtual bool fadesHighLow() const { return false; }
-    void clearRedeal() { m_Redeal = false; }
+    // Each dialog's enable step: no redeal asked for, nothing chosen yet, and the game's result
+    // written in the dialog's summary line.
+    void opened();
 
 private:
     bool m_Redeal = false;
+    bool m_Closing = false;  // Redeal or Home chosen; the dialog is fading away
 };
 
 class CIngameDialogs : public CEndOfGameDialog {

@@ -1,6 +1,7 @@
 #include "shell/game_manager.h"
 
 #include "cards/card_manager.h"
+#include "cards/card_table_base.h"
 #include "core/click_lists.h"
 #include "core/game.h"
 #include "core/meta_data.h"
@@ -13,6 +14,7 @@
 #include "shell/shell.h"
 #include "shell/theme.h"
 #include "shell/title.h"
+#include "widgets/settings_controls.h"
 
 #include <stdexcept>
 
@@ -108,8 +110,10 @@ void CGameManager::loadStoredSettings() {
         using T = CCardManager::_GameType;
         for (T type : {T::Solitaire, T::PyramidSolitaire, T::SpiderSolitaire, T::ClockSolitaire})
             if (ICardTable* table = manager->TableFor(type)) guarded("a table", [table] { table->ForceLoad(); });
+        for (T type : {T::Memory, T::Pairs})
+            if (auto* table = dynamic_cast<CCardTableBase*>(manager->TableFor(type)))
+                if (CSlider* slider = table->m_SliderComp.get()) guarded("a slider", [slider] { slider->ForceLoad(); });
     }
-    // The Memory and Pairs sliders load with their tables once those tables are part of the build.
     if (auto* settings = dynamic_cast<CSettingsDialog*>(m_SettingDialogComp.get()))
         guarded("the settings", [settings] { settings->ForceLoad(); });
     if (auto* title = dynamic_cast<CTitleSettings*>(m_TitleSettingsComp.get()))

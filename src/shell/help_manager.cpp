@@ -105,6 +105,28 @@ void CHelpManager::ClearPlayerPrefs() {
     }
 }
 
+bool CHelpManager::AnyPageUp(const engine::SceneObject* except) const {
+    for (const auto& page : m_Dialogs)
+        if (engine::SceneObject* o = pageObject(page); o && o != except && o->activeInHierarchy()) return true;
+    return false;
+}
+
+bool CHelpManager::CloseTopPage() {
+    CFadeGraphicsArray* front = nullptr;
+    bool anyUp = false;
+    for (const auto& page : m_Dialogs) {
+        engine::SceneObject* o = pageObject(page);
+        if (!o || !o->activeInHierarchy()) continue;
+        anyUp = true;
+        CFadeGraphicsArray* fade = page.m_FadeComp.get();
+        if (fade->m_State == CFadeGraphicsArray::_State::FadeOff) continue;
+        // More negative z is nearer the player.
+        if (!front || o->transform().position().z < front->object().transform().position().z) front = fade;
+    }
+    if (front) front->Fade("off");
+    return anyUp;
+}
+
 // ---- page components ----------------------------------------------------------------------------
 
 void CHelpPage::describe(engine::ClassInfo& info) {
@@ -125,8 +147,11 @@ void CHelpPage::OnEnable() {
 }
 
 void CHelpPage::OnDisable() {
-    for (auto& ref : m_ClickLists)
-        if (CGenericClickList* list = ref.get()) list->Enable("1,0.25");
+    // With two pages up (the general page over a table's), the lists stay off until the last goes.
+    CHelpManager* manager = CHelpManager::Instance();
+    if (!manager || !manager->AnyPageUp(&object()))
+        for (auto& ref : m_ClickLists)
+            if (CGenericClickList* list = ref.get()) list->Enable("1,0.25");
     if (!ClearsOpenPageOnEnable())
         if (CHelpManager* help = CHelpManager::Instance()) help->DisableDialog();
 }
@@ -137,6 +162,7 @@ ENGINE_COMPONENT(CHelpPage, void)
 ENGINE_COMPONENT(CHelpSolitaire, CHelpPage)
 ENGINE_COMPONENT(CHelpPyramidSolitaire, CHelpPage)
 ENGINE_COMPONENT(CHelpClockSolitaire, CHelpPage)
+ENGINE_COMPONENT(CHelpHowToPlay, CHelpPage)
 ENGINE_COMPONENT(CHelpMemory, CHelpPage)
 ENGINE_COMPONENT(CHelpPairs, CHelpPage)
 ENGINE_COMPONENT(CHelpHighLow, CHelpPage)

@@ -44,6 +44,12 @@ public:
     void DisableDialog() { m_OpenDialog = nullptr; }
     void ClearPlayerPrefs();
 
+    // Whether a page other than `except` is on screen.
+    bool AnyPageUp(const engine::SceneObject* except = nullptr) const;
+    // The back key over the pages: fades off the page in front that is not already going. False
+    // when no page is up.
+    bool CloseTopPage();
+
 private:
     void ShowDialogTarget(std::string arguments) { ShowDialog(arguments); }
 };
@@ -77,6 +83,15 @@ public:
 };
 // The Clock page keeps the record while it is up, so further requests are refused meanwhile.
 class CHelpClockSolitaire : public CHelpPage {
+public:
+    static void describe(engine::ClassInfo&) {}
+
+protected:
+    bool ClearsOpenPageOnEnable() const override { return false; }
+};
+// The shell's general how-to-play page keeps the record while it is up, as the Clock page does, so
+// a table's own page waits until it has gone.
+class CHelpHowToPlay : public CHelpPage {
 public:
     static void describe(engine::ClassInfo&) {}
 

@@ -2,6 +2,7 @@
 
 #include "audio/audio_library.h"
 #include "cards/card_manager.h"
+#include "cards/deck.h"
 #include "core/click_lists.h"
 #include "core/meta_data.h"
 #include "core/util.h"
@@ -43,16 +44,52 @@ CAudioCheck* hubAudioCheck() {
     return hub ? dynamic_cast<CAudioCheck*>(hub->m_AudioCheckComp.get()) : nullptr;
 }
 
-void setCardTheme(const std::string& id) {
+// A picker row of a dialog: the row's object, the prefix of its items' names and the theme's id.
+struct PickerRow {
+    const char* row;
+    const char* item;
+    int CTheme::*id;
+};
+constexpr PickerRow kPickerRows[] = {
+    {"Backs", "Back", &CTheme::m_CardBackId},
+    {"Backgrounds", "Background", &CTheme::m_BackgroundId},
+    {"Fronts", "Front", &CTheme::m_CardFrontId},
+};
+
+// Each picker item's "Mark" child shows on the theme's current choice only, so the player sees
+// what is chosen; a dialog without a row skips it.
+void markChoices(engine::SceneObject& dialog) {
+    CTheme* theme = hubTheme();
+    if (!theme) return;
+    for (const PickerRow& row : kPickerRows) {
+        engine::SceneObject* items = dialog.find(row.row);
+        if (!items) continue;
+        for (int i = 0;; ++i) {
+            engine::SceneObject* item = items->find(row.item + std::to_string(i));
+            if (!item) break;
+            if (engine::SceneObject* mark = item->find("Mark")) mark->setActive(i == theme->*row.id);
+        }
+    }
+}
+
+void setCardTheme(engine::SceneObject& dialog, const std::string& id) {
     if (CTheme* theme = hubTheme()) theme->SetCardBackId(id);
+    markChoices(dialog);
 }
 
-void setBackgroundTheme(const std::string& id) {
+void setBackgroundTheme(engine::SceneObject& dialog, const std::string& id) {
     if (CTheme* theme = hubTheme()) theme->SetBackgroundId(id);
+    markChoices(dialog);
 }
 
-void setCardFrontTheme(const std::string& id) {
-    if (CTheme* theme = hubTheme()) theme->SetCardFrontId(id);
+// The store only records the front; the cards on the table take it at once, and every card the
+// deck deals later takes it as its face is set.
+void setCardFrontTheme(engine::SceneObject& dialog, const std::string& id) {
+    CTheme* theme = hubTheme();
+    if (!theme) return;
+    theme->SetCardFrontId(id);
+    if (CDeckOfCards* deck = theme->m_DeckOfCardsComp.get()) deck->ApplyFrontTheme();
+    markChoices(dialog);
 }
 
 // The hub's sound check follows a sound toggle.
@@ -96,9 +133,9 @@ void CSettingsDialog::describe(engine::ClassInfo& info) {
     info.target("ForceLoad", &CSettingsDialog::ForceLoad);
 }
 
-void CSettingsDialog::SetCardTheme(std::string id) { setCardTheme(id); }
-void CSettingsDialog::SetBackgroundTheme(std::string id) { setBackgroundTheme(id); }
-void CSettingsDialog::SetCardFrontTheme(std::string id) { setCardFrontTheme(id); }
+void CSettingsDialog::SetCardTheme(std::string id) { setCardTheme(object(), id); }
+void CSettingsDialog::SetBackgroundTheme(std::string id) { setBackgroundTheme(object(), id); }
+void CSettingsDialog::SetCardFrontTheme(std::string id) { setCardFrontTheme(object(), id); }
 void CSettingsDialog::ToggleVolume() { followSoundToggle(m_AudioOnOffFlipComp); }
 
 void CSettingsDialog::FadeOff() {
@@ -120,6 +157,7 @@ void CSettingsDialog::OnEnable() {
         klondikeOnly->setActive(cards->m_GameType == CCardManager::_GameType::Solitaire);
     loadToggle(m_ToggleFlipComp);
     loadToggle(m_AudioOnOffFlipComp);
+    markChoices(object());
 }
 
 void CSettingsDialog::OnDisable() {
@@ -142,9 +180,9 @@ void CTitleSettings::describe(engine::ClassInfo& info) {
     info.target("ForceLoad", &CTitleSettings::ForceLoad);
 }
 
-void CTitleSettings::SetCardTheme(std::string id) { setCardTheme(id); }
-void CTitleSettings::SetBackgroundTheme(std::string id) { setBackgroundTheme(id); }
-void CTitleSettings::SetCardFrontTheme(std::string id) { setCardFrontTheme(id); }
+void CTitleSettings::SetCardTheme(std::string id) { setCardTheme(object(), id); }
+void CTitleSettings::SetBackgroundTheme(std::string id) { setBackgroundTheme(object(), id); }
+void CTitleSettings::SetCardFrontTheme(std::string id) { setCardFrontTheme(object(), id); }
 void CTitleSettings::ToggleVolume() { followSoundToggle(m_AudioOnOffFlipComp); }
 
 void CTitleSettings::ForceLoad() {
@@ -157,6 +195,7 @@ void CTitleSettings::OnEnable() {
                  &CGameManager::m_TitleClickList},
                 "0");
     ForceLoad();
+    markChoices(object());
 }
 
 void CTitleSettings::OnDisable() {

@@ -6,10 +6,13 @@
 #include "core/pool_manager.h"
 #include "core/util.h"
 #include "engine/input.h"
+#include "engine/numbers.h"
 #include "graphics/bitmap_font.h"
 #include "modifiers/fades.h"
 #include "shell/game_manager.h"
+#include "shell/dialogs.h"
 #include "shell/help_manager.h"
+#include "shell/settings.h"
 
 #include <stdexcept>
 
@@ -52,14 +55,26 @@ void CMain::Pause(std::string flag) { (void)Util::ParseBool(flag); }
 void CMain::AddToScore(std::string arguments) {
     auto fields = Util::Split(arguments, ',');
     if (fields.size() < 5) throw std::invalid_argument("AddToScore needs value,isBonus,x,y,z");
+    int value = 0;
+    if (!engine::parseInt(fields[0], value)) throw std::invalid_argument("AddToScore: bad value");
     const bool bonus = Util::ParseBool(fields[1]);
     const engine::Vec3 at{Util::ParseFloat(fields[2]), Util::ParseFloat(fields[3]), Util::ParseFloat(fields[4])};
+    AddToScore(value, bonus, at);
+}
+
+engine::SceneObject* CMain::AddToScore(int value, bool isBonus, const engine::Vec3& at) {
     CPoolManager* pools = CPoolManager::Instance();
-    if (!pools) return;
-    if (engine::SceneObject* lozenge = pools->GetNextAvaibleItemFromGroup(bonus ? "scoreLozengeBonus" : "scoreLozenge")) {
-        lozenge->transform().setPosition(at);
-        lozenge->setActive(true);
+    if (!pools) return nullptr;
+    engine::SceneObject* lozenge = pools->GetNextAvaibleItemFromGroup(isBonus ? "scoreLozengeBonus" : "scoreLozenge");
+    if (!lozenge) return nullptr;
+    if (CStackLozenge* comp = lozenge->getComponent<CStackLozenge>()) {
+        if (CBaseBitmapFont* label = comp->m_ValueLabel.get())
+            label->SetText((value >= 0 ? "+" : "") + std::to_string(value), true);
+        comp->ShowMultiplier(0);  // a copy handed out again starts without a badge
     }
+    lozenge->transform().setPosition(at);
+    lozenge->setActive(true);
+    return lozenge;
 }
 
 void CMain::OnEnable() {
@@ -71,8 +86,19 @@ void CMain::OnEnable() {
     if (CHelpManager* help = CHelpManager::Instance()) help->ShowDialog("howToPlay1");
 }
 
+// The back key deals with what is in front: the settings dialog closes, an end-of-game dialog
+// handles it itself, a rules page goes; over the bare table it sends the back-key messages.
 void CMain::Update() {
-    if (engine::Input::current().keyDown(engine::Key::Escape)) Util::ProcessMessages(m_OnBackKeyMessages, this);
+    if (!engine::Input::current().keyDown(engine::Key::Escape)) return;
+    CGameManager* hub = CGameManager::Instance();
+    auto* settings = hub ? dynamic_cast<CSettingsDialog*>(hub->m_SettingDialogComp.get()) : nullptr;
+    if (settings && settings->isActiveAndEnabled()) {
+        settings->FadeOff();
+        return;
+    }
+    if (CEndOfGameDialog::AnyUp()) return;
+    if (CHelpManager* help = CHelpManager::Instance(); help && help->CloseTopPage()) return;
+    Util::ProcessMessages(m_OnBackKeyMessages, this);
 }
 
 void CMain::FixedUpdate() { m_Initialised = true; }

@@ -4,8 +4,8 @@
 //   while it is up sends its back-key messages (the scene opens the pause dialog, where a second
 //   press leaves for the title);
 // - CHUD shows and hides the pause and information buttons;
-// - CCountdown, a pre-game countdown that currently hides itself at once;
-// - CStackLozenge, a score lozenge with an "xN" multiplier badge.
+// - CCountdown, the pre-game countdown: it starts the game and hides itself at once;
+// - CStackLozenge, a score lozenge with an "xN" multiplier badge, handed out by CMain.AddToScore.
 #include "core/bases.h"
 #include "core/messages.h"
 #include "engine/object.h"
@@ -31,6 +31,9 @@ public:
     void Pause(std::string flag);
     // "value,isBonus,x,y,z": a pooled lozenge at that world point.
     void AddToScore(std::string arguments);
+    // The same from code: the lozenge shown (its label reads the signed value), or null when the
+    // pool has none free.
+    engine::SceneObject* AddToScore(int value, bool isBonus, const engine::Vec3& at);
 
     void OnEnable() override;
     void Update() override;

@@ -5,6 +5,7 @@
 #include "engine/http.h"
 #include "engine/message.h"
 #include "engine/resources.h"
+#include "platform/platform_settings.h"
 #include "root_fixture.h"
 
 #include <httplib.h>
@@ -63,7 +64,7 @@ protected:
     // A localisation on the fixture table, started (start step run) but not yet loaded. The
     // device language is set after the start step, which reads the real one.
     CLocalization* makeLocalization(const std::string& table = "localization/small",
-                                    const std::string& deviceLanguage = "French", const std::string& url = "") {
+                                    const std::string& deviceLanguage = "English", const std::string& url = "") {
         engine::SceneObject* obj = runtime->createObject("Localization");
         probe = obj->addComponent<LocProbe>();
         loc = obj->addComponent<CLocalization>();
@@ -100,17 +101,56 @@ protected:
     LocProbe* probe = nullptr;
 };
 
-TEST_F(LocalizationTest, FirstRunStoresEnglishAndForcesIt) {
+TEST_F(LocalizationTest, FirstRunStartsInTheDevicesLanguageWhenTheTableHasItElseInEnglish) {
+    struct Case {
+        const char* device;
+        const char* stored;
+        const char* current;
+        const char* hello;
+    };
+    const Case cases[] = {
+        {"French", "fr_FR", "French", "Bonjour"},
+        {"English", "en_UK", "English", "Hello"},
+        {"Japanese", "en_UK", "English", "Hello"},  // not in the table
+        {"Unknown", "en_UK", "English", "Hello"},   // "C", "POSIX" or nothing set
+    };
+    for (const auto& c : cases) {
+        prefs->deleteAll();
+        makeLocalization("localization/small", c.device);
+        EXPECT_EQ(CLocalization::Instance(), loc);
+        EXPECT_FALSE(loc->DataLoaded());  // "@" texts wait for this flag
+        EXPECT_EQ(loc->GetCurrentLanguage(), c.device);  // nothing forced yet: the device's language
+        frame();
+        EXPECT_TRUE(loc->DataLoaded()) << c.device;
+        EXPECT_EQ(prefs->getString("localizationId"), c.stored) << c.device;
+        EXPECT_EQ(loc->GetCurrentLanguage(), c.current) << c.device;
+        EXPECT_EQ(loc->Get("HELLO"), c.hello) << c.device;
+        // A later run on a device set to another language keeps the stored choice.
+        loc->m_ForcedLanguage = SystemLanguage::Unknown;
+        loc->m_DataLoaded = false;
+        loc->m_ActualSystemLanguage = "English";
+        frame();
+        EXPECT_EQ(loc->Get("hello"), c.hello) << c.device;
+        runtime->destroy(&loc->object());
+        frame(0);
+    }
+    EXPECT_EQ(count("[ Import Localized String Data ]"), 8);
+}
+
+TEST_F(LocalizationTest, TheCountryLookupAddressComesFromThePlatformSettings) {
+    const engine::PlatformSettings before = engine::PlatformSettings::current();
+    engine::PlatformSettings settings = before;
+    settings.geolocationUrl = "https://127.0.0.1:1/geo";  // nothing listens there
+    engine::PlatformSettings::setCurrent(settings);
     makeLocalization();
-    EXPECT_EQ(CLocalization::Instance(), loc);
-    EXPECT_FALSE(loc->DataLoaded());  // "@" texts wait for this flag
-    EXPECT_EQ(loc->GetCurrentLanguage(), "French");  // nothing forced yet: the device's language
+    engine::PlatformSettings::setCurrent(before);
+    EXPECT_EQ(loc->m_GEOLocationURL, "https://127.0.0.1:1/geo");
+    EXPECT_EQ(runtime->routineCount(), 1u) << "the lookup runs beside the start, which does not wait";
     frame();
-    EXPECT_TRUE(loc->DataLoaded());
-    EXPECT_EQ(prefs->getString("localizationId"), "en_UK");
-    EXPECT_EQ(loc->GetCurrentLanguage(), "English");
-    EXPECT_EQ(loc->Get("HELLO"), "Hello");
-    EXPECT_EQ(count("[ Import Localized String Data ]"), 1);
+    EXPECT_TRUE(loc->DataLoaded()) << "the table loads while the lookup is still out";
+    runLookup();
+    EXPECT_EQ(probe->received, 0) << "a failed lookup sends nothing";
+    EXPECT_EQ(loc->m_GEOLocationISOCode, "");
 }
 
 TEST_F(LocalizationTest, StoredChoiceIsForcedAtLoad) {
@@ -211,18 +251,24 @@ TEST_F(LocalizationTest, StoredLanguageThatIsNoSystemLanguageFailsTheLoad) {
     EXPECT_EQ(count("is not a system language"), 1);
 }
 
-TEST_F(LocalizationTest, TheGameStringTableHasEveryTextInBothLanguages) {
+TEST_F(LocalizationTest, TheGameStringTableHasEveryTextInEveryLanguage) {
     makeLocalization("localization/strings", "English");
     frame();
     ASSERT_TRUE(loc->DataLoaded());
-    ASSERT_GE(loc->m_Languages.size(), 2u);
-    EXPECT_EQ(loc->m_Languages[0].m_Abbreviation, "en_UK");
-    EXPECT_EQ(loc->m_Languages[0].m_ActualLanguageString, "English");
+    ASSERT_EQ(loc->m_Languages.size(), 4u);
+    const char* expected[][2] = {{"en_UK", "English"}, {"fr_FR", "French"}, {"de_DE", "German"}, {"es_ES", "Spanish"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(loc->m_Languages[i].m_Abbreviation, expected[i][0]);
+        EXPECT_EQ(loc->m_Languages[i].m_ActualLanguageString, expected[i][1]);
+    }
     for (const auto& s : loc->m_Strings) {
         EXPECT_FALSE(s.m_DefaultText.empty()) << s.m_StringName;
-        bool french = false;
-        for (const auto& t : s.m_Strings) french = french || (t.m_Abbreviation == "fr_FR" && !t.m_DefaultText.empty());
-        EXPECT_TRUE(french) << s.m_StringName << " has no French text";
+        for (std::size_t i = 1; i < 4; ++i) {
+            bool translated = false;
+            for (const auto& t : s.m_Strings)
+                translated = translated || (t.m_Abbreviation == expected[i][0] && !t.m_DefaultText.empty());
+            EXPECT_TRUE(translated) << s.m_StringName << " has no " << expected[i][1] << " text";
+        }
     }
     const char* ids[] = {"title",  "klondike",   "pyramid",    "clock",     "memory",        "pairs",
                          "highlow", "spider",    "play",       "settings",  "resume",        "home",
@@ -238,6 +284,10 @@ TEST_F(LocalizationTest, TheGameStringTableHasEveryTextInBothLanguages) {
     loc->SetLanguageCode("fr_FR");
     EXPECT_EQ(loc->Get("play"), "Jouer");
     EXPECT_EQ(loc->Get("welldone"), "Bravo !");
+    loc->SetLanguageCode("de_DE");
+    EXPECT_EQ(loc->Get("settings"), "Einstellungen");
+    loc->SetLanguageCode("es_ES");
+    EXPECT_EQ(loc->Get("welldone"), "¡Bien hecho!");
 }
 
 // ---- per-language object groups ----------------------------------------------------------------

@@ -41,8 +41,8 @@ TEST(ConsentE2E, RequiredConsentRefusedThenAccepted) {
         const char* purposes;
     };
     const Case cases[] = {
-        {"refuse", "[ GDPRConsent: SetConsent ( False ) ]", "( Obtained: False )", "STANDIN-TCF2-REFUSED", "0000000000"},
-        {"accept", "[ GDPRConsent: SetConsent ( True ) ]", "( Obtained: True )", "STANDIN-TCF2-ACCEPTED", "1111111111"},
+        {"refuse", "[ SetConsent: False ]", "( Obtained: False )", "STANDIN-TCF2-REFUSED", "0000000000"},
+        {"accept", "[ SetConsent: True ]", "( Obtained: True )", "STANDIN-TCF2-ACCEPTED", "1111111111"},
     };
     for (const auto& c : cases) {
         Folder folder(c.answer);
@@ -77,7 +77,7 @@ TEST(ConsentE2E, NotRequiredRegionMovesOnWithoutAForm) {
                            (folder.path / "data").string(), "--dump-prefs"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(has(r.out, "[ Consent: Not Required, so move on ]"));
-    EXPECT_TRUE(has(r.out, "[ GDPRConsent: SetConsent ( True ) ]"));
+    EXPECT_TRUE(has(r.out, "[ SetConsent: True ]"));
     EXPECT_FALSE(has(r.out, "IABTCF_TCString="));
 }
 

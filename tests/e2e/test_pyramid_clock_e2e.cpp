@@ -162,13 +162,14 @@ bool faceShows(const engine::Image& img, Point c) {
 }
 
 // The first arrival's suit icon of a stack: red or near black where the felt is green.
+// The first tally icon of a stack sits at (-25, -40) from its count.
 bool suitIconShows(const engine::Image& img, int stack) {
     Point info{0, -50};
     if (stack < 12) {
         const double theta = (90.0 - 30.0 * (stack + 1)) * 3.14159265358979 / 180.0;
         info = {static_cast<float>(488 * std::cos(theta)), static_cast<float>(100 + 525 * std::sin(theta) + 16)};
     }
-    const int col = static_cast<int>(std::lround(info.x - 15)) + 540, row = 960 - static_cast<int>(std::lround(info.y - 32));
+    const int col = static_cast<int>(std::lround(info.x - 25)) + 540, row = 960 - static_cast<int>(std::lround(info.y - 40));
     const auto* p = &img.rgba[static_cast<std::size_t>((row * img.width + col) * 4)];
     return p[0] > p[1] + 60 || std::max({p[0], p[1], p[2]}) < 60;
 }

@@ -378,6 +378,16 @@ TEST_F(SpriteTest, PerLanguageImage) {
     });
     frame();
     EXPECT_EQ(sprite->m_Misc.m_Filename, "test/panel.png");
+
+    // A language change switches the image at once; a language without an image of its own shows
+    // the sprite's own one.
+    localization->m_Languages = {{"en_UK", "UK", "English"}, {"fr_FR", "FR", "French"}, {"de_DE", "DE", "German"}};
+    localization->SetLanguageCode("en_UK");
+    EXPECT_EQ(sprite->m_Misc.m_Filename, "test/white.png");
+    localization->SetLanguageCode("de_DE");
+    EXPECT_EQ(sprite->m_Misc.m_Filename, "test/quadrants.png");
+    localization->SetLanguageCode("fr_FR");
+    EXPECT_EQ(sprite->m_Misc.m_Filename, "test/panel.png");
 }
 
 TEST_F(SpriteTest, SceneDataReadsTheNestedRecords) {

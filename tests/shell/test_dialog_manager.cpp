@@ -188,7 +188,7 @@ TEST_F(DialogService, ShowLimitsPersistAcrossARestart) {
     EXPECT_EQ(counts(), "0,0,4,");
 }
 
-TEST_F(DialogService, AForcedOpeningKeepsAUsedUpEntryInItsPlace) {
+TEST_F(DialogService, AForcedOpeningMakesAUsedUpEntryUnlimited) {
     CDialogMessages& rate = add("rate", 0);
     rate.m_ShowRules.push_back(wire(probe, "Pass"));
     add("news", 3);
@@ -196,17 +196,29 @@ TEST_F(DialogService, AForcedOpeningKeepsAUsedUpEntryInItsPlace) {
     service->ShowDialog("rate");
     frames(3);
     EXPECT_TRUE(panelActive("rate"));
-    // The entry stays used up, so the text keeps one item per limited entry.
-    EXPECT_EQ(service->ShownCount("rate"), 0);
-    EXPECT_EQ(counts(), "0,3,");
-
-    // A failing rule leaves a used-up entry shut.
+    // Past used up is unlimited: the entry reads -1 and is no longer written.
+    EXPECT_EQ(service->ShownCount("rate"), -1);
+    EXPECT_EQ(counts(), "3,");
+    // Unlimited now, it opens again even when its rules fail.
     service->ClearOpenDialogList();
     runtime->find("ratePanel")->setActive(false);
     probe->answer = false;
     service->ShowDialog("rate");
     frames(3);
+    EXPECT_TRUE(panelActive("rate"));
+}
+
+// A failing rule leaves a used-up entry shut.
+TEST_F(DialogService, AFailingRuleLeavesAUsedUpEntryShut) {
+    CDialogMessages& rate = add("rate", 0);
+    rate.m_ShowRules.push_back(wire(probe, "Pass"));
+    add("news", 3);
+    run();
+    probe->answer = false;
+    service->ShowDialog("rate");
+    frames(3);
     EXPECT_FALSE(panelActive("rate"));
+    EXPECT_EQ(counts(), "0,3,");
 }
 
 TEST_F(DialogService, MissingStoredItemsKeepTheConfiguredCounts) {

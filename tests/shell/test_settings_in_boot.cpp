@@ -152,10 +152,10 @@ TEST_F(SettingsInBootTest, EveryFifthRedealOfAnyTableAsksForAnAdvert) {
 // space background, red back and sound switch, its Done button.
 const char* kChoose =
     "1.0 tap 960 1820\n"  // gear
-    "2.0 tap 860 490\n"   // background 4, space
+    "2.0 tap 860 350\n"   // background 4, space
     "2.6 tap 380 760\n"   // back 1, red
     "3.2 tap 770 1100\n"  // sound off
-    "4.0 tap 540 295\n";  // Done
+    "4.0 tap 540 160\n";  // Done
 
 const char* kOpenKlondike = "1.0 tap 540 1120\n";
 

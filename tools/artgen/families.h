@@ -19,6 +19,8 @@ void drawCards(ArtWriter& out);
 void drawInterface(ArtWriter& out);
 // Full-screen theme and title backgrounds: atlas "backgrounds".
 void drawBackgrounds(ArtWriter& out);
+// App icons and screenshots of the cross-promotion panel: atlas "promo".
+void drawPromo(ArtWriter& out);
 // The window's icon, "icons/window.png": not packed, copied into the assets as it is.
 void drawIcon(ArtWriter& out);
 

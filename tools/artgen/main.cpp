@@ -1,7 +1,7 @@
 // artgen: draws one family of the game's art into a staging folder, one PNG per sprite name, and
 // the list of those images for the atlas the family fills.
 //
-//   artgen <staging-folder> cards|ui|backgrounds|icon
+//   artgen <staging-folder> cards|ui|backgrounds|promo|icon
 #include "families.h"
 
 #include <cstdio>
@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         {"cards", artgen::drawCards},
         {"ui", artgen::drawInterface},
         {"backgrounds", artgen::drawBackgrounds},
+        {"promo", artgen::drawPromo},
         {"icon", artgen::drawIcon},
     };
     const Family* family = nullptr;
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         for (const Family& f : families)
             if (std::strcmp(argv[2], f.atlas) == 0) family = &f;
     if (!family) {
-        std::fprintf(stderr, "usage: artgen <staging-folder> cards|ui|backgrounds|icon\n");
+        std::fprintf(stderr, "usage: artgen <staging-folder> cards|ui|backgrounds|promo|icon\n");
         return 2;
     }
     try {

@@ -15,6 +15,7 @@ import clock  # noqa: E402
 import help_pages  # noqa: E402
 import high_low  # noqa: E402
 import klondike  # noqa: E402
+import localize  # noqa: E402
 import managers  # noqa: E402
 import memory  # noqa: E402
 import pairs  # noqa: E402
@@ -105,6 +106,7 @@ def build():
                       memory.dialogs() + pairs.dialogs() + high_low.dialogs() +
                       help_pages.pages() +
                       [pyramid.screen(), clock.screen()] + pyramid.dialogs() + clock.dialogs())
+    help_pages.add_rule_triggers(shell_children)
     title_screen = title.screen()
     shell_root = shell.shell(shell_children)
     title_settings = settings.title_dialog()
@@ -121,6 +123,7 @@ def build():
                             "m_SpiderSolitaireComp": (spider.PATH, "CSpiderSolitaire"),
                             "m_PyramidSolitaireComp": (pyramid.PATH, "CPyramidSolitaire"),
                             "m_ClockSolitaireComp": (clock.PATH, "CClockSolitaire")}),
+        shell.countdown(),
         title_screen,
         shell_root,
         cards.card_area(),
@@ -130,7 +133,7 @@ def build():
     objects[3] = managers.managers(anchors(objects[:3] + objects[4:]))
     fill_click_lists(objects)
     check_pins(objects)
-    return {"objects": objects}
+    return localize.localize({"objects": objects})
 
 
 def main():

@@ -12,8 +12,9 @@ INK = (0.15, 0.2, 0.25)     # text on a dialog's panel
 # the top edge of the view instead of staying at their designed height.
 CAPTION_Y = 905
 VALUE_Y = 852
-# Where the top band's score, moves and time sit; the time stays clear of the HUD's gear at its right.
-SCORE_X, MOVES_X, TIME_X = -380, -130, 140
+# Where the top band's score, moves and time sit: clear of the HUD's information button at the
+# left and of its gear at the right.
+SCORE_X, MOVES_X, TIME_X = -340, -100, 140
 
 
 def pin_to_top(pos):
@@ -72,14 +73,20 @@ def dialog(path, component, heading, buttons, extra=(), fade_out_extra=(), panel
     kids = [overlay(),
             panel or node("Panel", [sprite("panels/dialog.png", size=list(DIALOG_PANEL), slice_=60)], pos=[0, 0, -1]),
             node("Heading", [text(heading, "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2])] + list(extra) + list(buttons)
+    if component["type"] in END_OF_GAME:
+        # The game's result, which the dialog writes when it opens.
+        kids.append(node("Summary", [text("", "Sans_32_Regular", INK)], pos=[0, SUMMARY_Y, -2]))
     comp = dict(component)
     comp["m_FadeComp"] = ref(path, "CFadeGraphicsArray")
     return node(name, [comp, fade(scan_from=path, on_fade_out=[act(path, "Disable")] + list(fade_out_extra), speed=5)],
                 kids, pos=[0, 0, DIALOG_Z], active=False)
 
 
-REDEAL_Y = -60
-HOME_Y = -230
+END_OF_GAME = ("CIngameDialogs", "CCompletedSolitaire", "CCompletedPyramidSolitaire", "CMemoryCompletedDialog",
+               "CHighLowDialog")
+SUMMARY_Y = 15
+REDEAL_Y = -95
+HOME_Y = -255
 
 
 def end_buttons(path, component, table, table_component):
@@ -93,7 +100,7 @@ def end_buttons(path, component, table, table_component):
 
 
 def trophy():
-    return node("Trophy", [sprite("icons/trophy.png", scale=1.3, colour=(0.95, 0.7, 0.15))], pos=[0, 110, -2])
+    return node("Trophy", [sprite("icons/trophy.png", scale=1.0, colour=(0.95, 0.7, 0.15))], pos=[0, 125, -2])
 
 
 # ---- a table screen ------------------------------------------------------------------------------
@@ -104,7 +111,7 @@ def table_fade(screen, graphics):
     return fade(graphics=graphics, on_fade_out=[act(screen, "Disable"), act("Title", "Enable")])
 
 
-SLIDER_X = 80  # the track's centre; the caption sits left of it, the value right
+SLIDER_X = 80  # the track's centre; the caption sits left of it, the value right, clear of the knob at its end
 SLIDER_Y = -860
 
 

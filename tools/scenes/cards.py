@@ -16,8 +16,8 @@ with open(PREFAB) as f:
 # Where the grid tables (Memory, Pairs, High-Low) lay out their cards: the grid's top and bottom.
 CARD_AREA_TOP = [0, 640, 0]
 CARD_AREA_BOTTOM = [0, -900, 0]
-# Widths of the card grid for its row sizes.
-GRID_WIDTHS = [200, 300, 400, 420, 440, 460]
+# Half-widths of the card grid for its row sizes, 2 to 9 (Pairs lays rows of up to nine).
+GRID_WIDTHS = [200, 300, 400, 420, 440, 460, 465, 476]
 # A dragged card rides above the finger so the card under the finger stays visible and free.
 DRAG_OFFSET = [0, 100, 0]
 

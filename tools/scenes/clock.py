@@ -20,11 +20,13 @@ RADIUS = 380
 INFO_RX, INFO_RY = 488, 525
 INFO_DY = 16
 KING_INFO_DY = -150
-ICON_SCALE = 0.42  # 64-pixel suit art shown at about 27 units
+ICON_SCALE = 0.56  # 64-pixel suit art shown at about 36 units, on a light chip so black suits read on the felt
+CHIP = 46
+CHIP_COLOUR = (0.95, 0.96, 0.93)
 SUIT_ICONS = ["icons/suit_heart.png", "icons/suit_diamond.png", "icons/suit_spade.png", "icons/suit_club.png"]
 SUIT_COLOURS = [(0.86, 0.16, 0.2), (0.86, 0.16, 0.2), (0.12, 0.12, 0.14), (0.12, 0.12, 0.14)]
 # Local places of the icons in arrival order: a two-by-two block under the count.
-SMALL_CARD_POSITIONS = [[-15, -32, -1], [15, -32, -1], [-15, -62, -1], [15, -62, -1]]
+SMALL_CARD_POSITIONS = [[-25, -40, -1], [25, -40, -1], [-25, -88, -1], [25, -88, -1]]
 STACK_COMPLETE_Y = -560
 OUTLINE_COMPLETE_Y = -650
 
@@ -65,6 +67,8 @@ def screen():
         children.append(outline("Stack%d" % i, pos, 0.6, rot))
         info = "%s/Info%d" % (C, i)
         icons = [node("Icon%d" % k, [sprite(SUIT_ICONS[k], scale=ICON_SCALE, colour=SUIT_COLOURS[k])],
+                      [node("Chip", [sprite("widgets/toggle_knob.png", size=[CHIP, CHIP], colour=CHIP_COLOUR)],
+                            pos=[0, 0, 0.5])],
                       pos=SMALL_CARD_POSITIONS[k], active=False) for k in range(4)]
         children.append(node("Info%d" % i, children=[node("Count", [text("0", "Sans_48_Bold")], pos=[0, 0, -1])] + icons,
                              pos=info_pos))

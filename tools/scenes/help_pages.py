@@ -1,5 +1,6 @@
-# The help manager and one rules page per built table, each shown once per install when its table
-# first opens, closed by a tap on its OK button.
+# The help manager, the general how-to-play page the shell asks for whenever a table opens, and one
+# rules page per built table; each is shown once per install (until the HUD's information button
+# asks for them again) and closed by a tap on its OK button or by the back key.
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -17,6 +18,14 @@ PAGES = [  # page name, component, string id, heading, table screen
     ("pairsHelp", "CHelpPairs", "help_pairs", "Pairs", "Pairs"),
     ("highLowHelp", "CHelpHighLow", "help_highlow", "High-Low", "HighLow"),
 ]
+
+
+# The general page. While it is up a table's own page is refused; when it goes it asks for the
+# rules of the table in play, so a new player reads the two one after the other.
+GENERAL = "howToPlay1"
+GENERAL_HEADING = "How to play"
+GENERAL_TEXT = "help_general"  # its string id
+GENERAL_Z = -89
 
 
 def english(table, string_id):
@@ -59,31 +68,61 @@ OK_LABEL_Y = 4
 HELD_LISTS = ("Lists/Hud", "Lists/GameType", "Lists/Card")
 
 
-def page(name, component, text, heading):
+def page(name, component, text, heading, z=PAGE_Z, after=()):
     path = f"Shell/{name}"
     ok = node("OkButton", [sprite("buttons/button_green.png", size=[440, 132], on_click=[call(path, component, "Clicked")])],
               [label("Label", [0, OK_LABEL_Y, -1], "OK", "Sans_48_Bold", [1, 1, 1, 1], 14)], pos=[0, OK_Y, -3])
     return node(name, [
         {"type": component, "m_FadeComp": ref(path, "CFadeGraphicsArray"),
          "m_ClickLists": [ref(p, "CGenericClickList") for p in HELD_LISTS]},
-        fade(scan_from=path, on_fade_out=[act(path, "Disable")], speed=5)], [
+        fade(scan_from=path, on_fade_out=[act(path, "Disable")] + list(after), speed=5)], [
         overlay(),
         node("Panel", [sprite("panels/dialog.png", size=list(PAGE_PANEL), slice_=60)], pos=[0, 0, -1]),
         label("Heading", [0, HEADING_Y, -2], heading, "Sans_96_Bold", [0.15, 0.2, 0.25, 1], 29),
         label("Rules", [0, RULES_Y, -2], wrap(text), "Sans_32_Regular", [0.2, 0.25, 0.3, 1], 10),
-        ok], pos=[0, 0, PAGE_Z], active=False)
+        ok], pos=[0, 0, z], active=False)
 
 
 def pages():
     table = ET.parse(STRINGS).getroot()
-    return [page(name, comp, english(table, sid), heading) for name, comp, sid, heading, _ in PAGES]
+    return ([page(name, comp, english(table, sid), heading) for name, comp, sid, heading, _ in PAGES] +
+            [page(GENERAL, "CHelpHowToPlay", english(table, GENERAL_TEXT), GENERAL_HEADING, GENERAL_Z, table_rules())])
+
+
+def names():
+    return [name for name, *_ in PAGES] + [GENERAL]
 
 
 def manager():
     return node("Help", [{"type": "CHelpManager", "m_Dialogs": [
         {"m_Name": name, "m_PlayerPrefs": name, "m_SingleUse": True,
-         "m_FadeComp": ref(f"Shell/{name}", "CFadeGraphicsArray")} for name, *_ in PAGES]}])
+         "m_FadeComp": ref(f"Shell/{name}", "CFadeGraphicsArray")} for name in names()]}])
 
 
 def ok_buttons():
-    return [f"Shell/{name}/OkButton" for name, *_ in PAGES]
+    return [f"Shell/{name}/OkButton" for name in names()]
+
+
+# Each table screen holds a trigger that asks for its rules page; a message reaches only an active
+# object, so the information button's call to every trigger shows the page of the table in play.
+TRIGGER = "ShowRules"
+
+
+def add_rule_triggers(screens):
+    """Adds the trigger to each table screen among `screens` (the shell's children)."""
+    by_name = {s["name"]: s for s in screens}
+    for name, _, _, _, screen in PAGES:
+        by_name[screen].setdefault("children", []).append(node(TRIGGER, [{
+            "type": "CSendMessages", "m_RemoteOnly": True,
+            "m_Messages": [call("Managers/Help", "CHelpManager", "ShowDialog", name)]}]))
+
+
+def table_rules():
+    """Asks for the rules page of the table in play."""
+    return [call(f"Shell/{screen}/{TRIGGER}", "CSendMessages", "ForceProcessMessages") for *_, screen in PAGES]
+
+
+def show_again():
+    """The information button's messages: every seen flag cleared and the general page shown; the
+    table's rules follow it."""
+    return [call("Shell", "CMain", "ClearAndShowHelpPages")]

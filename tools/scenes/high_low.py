@@ -31,7 +31,7 @@ def arrow(i):
 
 def screen():
     count = slider(HL + "/Slider", "highLowCards", CARDS[0], CARDS[1], "Cards", [call(HL, "CHighLow", "RedealCards")],
-                   [SLIDER_X, SLIDER_Y, -2], value_x=340)
+                   [SLIDER_X, SLIDER_Y, -2])
     return node("HighLow", [
         {"type": "CHighLow",
          "m_SliderComp": ref(HL + "/Slider", "CSlider"),
@@ -54,12 +54,30 @@ def screen():
         count] + [arrow(i) for i in range(ARROWS)], active=False)
 
 
-def high_low_dialog(path, heading):
-    return dialog(path, {"type": "CHighLowDialog", "m_GameClickList": ref(HL + "/ClickList", "CGenericClickList"),
-                         "m_CardManagerComp": ref("CardManager", "CCardManager"),
-                         "m_CardManagerClickList": ref("Lists/Card", "CGenericClickList")}, heading,
-                  end_buttons(path, "CHighLowDialog", HL, "CHighLow"), [trophy()])
+# The wrong-guess dialog sits below the row, so the card that beat the player stays in sight; it
+# has no trophy.
+FAILED_PANEL = [820, 640]
+FAILED_PANEL_Y = -430
+FAILED_HEADING_Y = -250
+FAILED_REDEAL_Y = -425
+FAILED_HOME_Y = -590
+
+
+def high_low_dialog(path, heading, failed=False):
+    buttons = end_buttons(path, "CHighLowDialog", HL, "CHighLow")
+    panel = None
+    if failed:
+        buttons[0]["position"][1] = FAILED_REDEAL_Y
+        buttons[1]["position"][1] = FAILED_HOME_Y
+        panel = node("Panel", [sprite("panels/dialog.png", size=FAILED_PANEL, slice_=60)], pos=[0, FAILED_PANEL_Y, -1])
+    d = dialog(path, {"type": "CHighLowDialog", "m_GameClickList": ref(HL + "/ClickList", "CGenericClickList"),
+                      "m_CardManagerComp": ref("CardManager", "CCardManager"),
+                      "m_CardManagerClickList": ref("Lists/Card", "CGenericClickList")}, heading,
+               buttons, [] if failed else [trophy()], panel=panel)
+    if failed:
+        next(c for c in d["children"] if c["name"] == "Heading")["position"][1] = FAILED_HEADING_Y
+    return d
 
 
 def dialogs():
-    return [high_low_dialog(COMPLETED, "Well done!"), high_low_dialog(FAILED, "Wrong guess")]
+    return [high_low_dialog(COMPLETED, "Well done!"), high_low_dialog(FAILED, "Wrong guess", failed=True)]

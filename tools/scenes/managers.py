@@ -3,6 +3,7 @@
 # manager, the anchor manager and the settings' managers.
 import help_pages
 import settings
+import shell
 from scene_kit import H, W, call, node, ref
 
 # The product the store pages name (the Apple id needs more than eight characters to be complete).
@@ -100,6 +101,7 @@ def managers(anchors):
         node("Localization", [{"type": "CLocalization", "m_LocalizationData": STRING_TABLE}]),
         game_manager(),
         help_pages.manager(),
+        shell.lozenge_pools(),
         # Gives every anchor the root's test device and places it once when the scene starts.
         node("Anchors", [{"type": "CAnchorManager", "m_GameComp": ref("Game", "Game"), "m_AnchorComps": anchors}]),
     ] + settings.managers())

@@ -21,7 +21,7 @@ def screen():
     target = node("Target", [{"type": "CSprite", "m_Scale": CARD_SCALE, "m_IgnoreZOrder": True,
                               "m_Misc": {"m_Filename": "cards/back_blue.png"}}], pos=[0, FLIP_Y, -2], active=False)
     grid = slider(M + "/Slider", "memoryGridSize", GRID_SIZE[0], GRID_SIZE[1], "Grid",
-                  [call(M, "CMemory", "ModifyGridSize")], [SLIDER_X, SLIDER_Y, -2], value_x=340)
+                  [call(M, "CMemory", "ModifyGridSize")], [SLIDER_X, SLIDER_Y, -2])
     table_list = ["%s/FlipButton" % M, "%s/Slider" % M]
     return node("Memory", [
         dict({"type": "CMemory",

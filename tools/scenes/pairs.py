@@ -11,14 +11,15 @@ P = PATH
 CAPTIONS = [("Score", "Score", SCORE_X, "00000"), ("Moves", "Moves", MOVES_X, "00000"), ("Time", "Time", TIME_X, "0m 00s")]
 SLIDER_Y = -900
 PAIRS = (6, (1, 13))  # the slider's default and bounds
-# For each number of pairs, the cards in each row.
-ROWS = [[2], [2, 2], [3, 3], [4, 4], [5, 5], [6, 6], [7, 7], [6, 5, 5], [6, 6, 6], [7, 7, 6], [6, 6, 5, 5],
-        [6, 6, 6, 6], [7, 7, 6, 6]]
+# For each number of pairs, the cards in each row. Rows fall 400 apart from the top, so a fourth
+# row would run into the slider: the largest games lay three longer rows.
+ROWS = [[2], [2, 2], [3, 3], [4, 4], [5, 5], [6, 6], [7, 7], [6, 5, 5], [6, 6, 6], [7, 7, 6], [8, 7, 7],
+        [8, 8, 8], [9, 9, 8]]
 
 
 def screen():
     count = slider(P + "/Slider", "pairsCount", PAIRS[0], PAIRS[1], "Pairs", [call(P, "CPairs", "RedealCards")],
-                   [SLIDER_X, SLIDER_Y, -2], value_x=340)
+                   [SLIDER_X, SLIDER_Y, -2])
     return node("Pairs", [
         dict({"type": "CPairs",
               "m_SliderComp": ref(P + "/Slider", "CSlider"),

@@ -29,24 +29,28 @@ SD = "Shell/SettingsDialog"
 TS = "TitleSettings"
 
 # Rows of both dialogs, top to bottom: heading, sound, draw three (in-game) or privacy (title),
-# the card backs and the backgrounds, the done button.
-HEADING_Y = 250
-SOUND_Y = 140
-DRAW_MODE_Y = 40
-CONSENT_Y = 40
-BACK_CAPTION_Y = -75
-BACK_Y = -200
-BACKGROUND_CAPTION_Y = -330
-BACKGROUND_Y = -470
-DONE_Y = -665
-PANEL = (900, 1140)
-PANEL_Y = -195  # the panel spans 375 .. -765
+# the card backs, the card fronts, the backgrounds, the languages, the done button.
+HEADING_Y = 330
+SOUND_Y = 210
+DRAW_MODE_Y = 100
+CONSENT_Y = 100
+BACK_CAPTION_Y = -10
+BACK_Y = -130
+FRONT_Y = -265
+BACKGROUND_CAPTION_Y = -385
+BACKGROUND_Y = -515
+LANGUAGE_Y = -660
+DONE_Y = -800
+PANEL = (900, 1360)
+PANEL_Y = -225  # the panel spans 455 .. -905
 PITCH = 160
 SWITCH_X = 230      # a row's switch, right of its caption
 CAPTION_X = -130
 # A resting switch's move animation holds its knob at the world depth of its target offset; both
 # dialogs sit at -85 and their switches' tracks at -88, so the knobs rest just in front of them.
 KNOB_Z = -89
+KNOB_ON = (0.2, 0.7, 0.35)
+KNOB_OFF = (0.93, 0.94, 0.95)
 BACK_SCALE = 0.55                 # 99 x 139 of the 180 x 252 backs
 PREVIEW = (96, 170)               # a screen's 1080 x 1920 shape, small
 BACKGROUND_Z = 50                 # behind every screen
@@ -62,15 +66,20 @@ def switch(T, pref, on_messages, off_messages, press, on_text, off_text):
     return node("Toggle", [{"type": "CToggleFlip", "m_CurrentState": True, "m_PlayerPrefVar": pref,
                             "m_Disc": T + "/Knob", "m_OnPosition": T + "/On", "m_OffPosition": T + "/Off",
                             "m_TransformAnimComp": ref(T + "/Anim", "CMoveToTargetAnimation"),
-                            "m_OnToggleOnMessages": [act(T + "/OnMark", "Enable"), act(T + "/OffMark", "Disable")] + on_messages,
-                            "m_OnToggleOffMessages": [act(T + "/OffMark", "Enable"), act(T + "/OnMark", "Disable")] + off_messages}], [
+                            "m_OnToggleOnMessages": [act(T + "/OnMark", "Enable"), act(T + "/OffMark", "Disable"),
+                                                     act(T + "/Knob/Lit", "Enable")] + on_messages,
+                            "m_OnToggleOffMessages": [act(T + "/OffMark", "Enable"), act(T + "/OnMark", "Disable"),
+                                                      act(T + "/Knob/Lit", "Disable")] + off_messages}], [
         node("OnMark", [text(on_text, "Sans_32_Regular", (1, 1, 1))], pos=[-30, 2, -2]),
         node("OffMark", [text(off_text, "Sans_32_Regular", INK)], pos=[30, 2, -2], active=False),
         node("Track", [sprite("widgets/toggle_track.png", size=[160, 80], colour=(0.62, 0.68, 0.74), on_click=press)],
              pos=[0, 0, 0]),
         node("On", pos=[40, 0, -1]),
         node("Off", pos=[-40, 0, -1]),
-        node("Knob", [sprite("widgets/toggle_knob.png", size=[72, 72], colour=(0.2, 0.7, 0.35))], pos=[40, 0, -1]),
+        # The knob is grey; its green face shows only while the switch is on.
+        node("Knob", [sprite("widgets/toggle_knob.png", size=[72, 72], colour=KNOB_OFF)],
+             [node("Lit", [sprite("widgets/toggle_knob.png", size=[72, 72], colour=KNOB_ON)], pos=[0, 0, -0.5])],
+             pos=[40, 0, -1]),
         node("Anim", [{"type": "CMoveToTargetAnimation", "m_ObjectToMove": T + "/Knob",
                        "m_StartPosition": T + "/Knob", "m_LocalPosition": True,
                        "m_TargetOffset": [0, 0, KNOB_Z], "m_ZOffset": -1, "m_DistanceToTarget": {"keys": [[0, 0], [0.15, 1]]},
@@ -104,6 +113,17 @@ def draw_mode_row():
         node("Caption", [text("Draw three", "Sans_48_Regular", INK)], pos=[CAPTION_X, DRAW_MODE_Y, -3]), toggle])
 
 
+MARK = (0.98, 0.76, 0.18)   # the gold frame behind the current choice
+MARK_BORDER = 9
+BACK_SIZE = (99, 139)
+
+
+def choice_mark(size):
+    """The frame behind a picker item; the dialog shows it on the current choice only."""
+    return node("Mark", [sprite("panels/white.png", size=[size[0] + 2 * MARK_BORDER, size[1] + 2 * MARK_BORDER],
+                                colour=MARK)], pos=[0, 0, 0.7], active=False)
+
+
 def pickers(P, component):
     """Five card backs and five background previews, each a button sending its id."""
     backs, previews = [], []
@@ -111,13 +131,14 @@ def pickers(P, component):
         lists["Dialog"].append("%s/Backs/Back%d" % (P, i))
         backs.append(node("Back%d" % i, [sprite("cards/back_%s.png" % name, scale=BACK_SCALE,
                                                 on_click=[call(P, component, "SetCardTheme", str(i))])],
-                          pos=[x, 0, -1]))
+                          [choice_mark(BACK_SIZE)], pos=[x, 0, -1]))
     for i, (name, x) in enumerate(zip(BACKGROUNDS, xs())):
         lists["Dialog"].append("%s/Backgrounds/Background%d" % (P, i))
         previews.append(node("Background%d" % i, [sprite("backgrounds/%s.png" % name, size=list(PREVIEW),
                                                          on_click=[call(P, component, "SetBackgroundTheme", str(i))])],
                              [node("Frame", [sprite("panels/dark.png", size=[PREVIEW[0] + 10, PREVIEW[1] + 10],
-                                                    slice_=8, max_alpha=0.55)], pos=[0, 0, 0.5])],
+                                                    slice_=8, max_alpha=0.55)], pos=[0, 0, 0.5]),
+                              choice_mark((PREVIEW[0] + 10, PREVIEW[1] + 10))],
                              pos=[x, 0, -1]))
     return [
         node("BackCaption", [text(english("cardback"), "Sans_48_Regular", INK)], pos=[0, BACK_CAPTION_Y, -3]),
@@ -126,6 +147,54 @@ def pickers(P, component):
              pos=[0, BACKGROUND_CAPTION_Y, -3]),
         node("Backgrounds", children=previews, pos=[0, BACKGROUND_Y, -3]),
     ]
+
+
+# ---- the card-front row ---------------------------------------------------------------------------
+# The card fronts (ids 0..2), each shown as an Ace of spades on that front; the tints are those the
+# cards take (CCard::FrontTint).
+FRONT_TINTS = [(1, 1, 1), (1.0, 0.92, 0.76), (0.78, 0.87, 1.0)]
+FRONT_SCALE = 0.4                 # 72 x 101 of the 180 x 252 faces
+FRONT_SIZE = (72, 101)
+FRONT_CAPTION_X = -250
+FRONT_XS = [20, 160, 300]
+
+
+def front_row(P, component):
+    """Caption and the fronts, each a button sending its id."""
+    fronts = []
+    for i, (tint, x) in enumerate(zip(FRONT_TINTS, FRONT_XS)):
+        lists["Dialog"].append("%s/Fronts/Front%d" % (P, i))
+        fronts.append(node("Front%d" % i, [sprite("cards/spades_1.png", scale=FRONT_SCALE, colour=tint,
+                                                  on_click=[call(P, component, "SetCardFrontTheme", str(i))])],
+                           [node("Frame", [sprite("panels/dark.png", size=[FRONT_SIZE[0] + 8, FRONT_SIZE[1] + 8],
+                                                  slice_=8, max_alpha=0.45)], pos=[0, 0, 0.5]),
+                            choice_mark((FRONT_SIZE[0] + 8, FRONT_SIZE[1] + 8))], pos=[x, 0, -1]))
+    return [node("FrontCaption", [text("Card front", "Sans_48_Regular", INK)], pos=[FRONT_CAPTION_X, FRONT_Y, -3]),
+            node("Fronts", children=fronts, pos=[0, FRONT_Y, -3])]
+
+
+# ---- the language row ------------------------------------------------------------------------------
+# One button per language of the string table, each labelled in its own language; the chosen one is
+# green (a per-language object group, switched by the localisation on every change).
+LANGUAGES = [("en_UK", "English", "english"), ("fr_FR", "French", "french"),
+             ("de_DE", "German", "german"), ("es_ES", "Spanish", "spanish")]
+LANGUAGE_BUTTON = (196, 84)
+LANGUAGE_PITCH = 210
+
+
+def language_row(P):
+    R = P + "/Languages"
+    buttons, groups = [], []
+    for i, (code, name, string_id) in enumerate(LANGUAGES):
+        x = (i - (len(LANGUAGES) - 1) / 2.0) * LANGUAGE_PITCH
+        b = button(R, name, [x, 0, -1], english(string_id),
+                   [call("Managers/Localization", "CLocalization", "SetLanguageCode", code)], "Dialog",
+                   image="buttons/button_grey.png", size=LANGUAGE_BUTTON, font="Sans_32_Regular")
+        b["children"].insert(0, node("Chosen", [sprite("buttons/button_green.png", size=list(LANGUAGE_BUTTON))],
+                                     pos=[0, 0, -0.5], active=False))
+        buttons.append(b)
+        groups.append({"m_ISOCode": code, "m_Objects": ["%s/%s/Chosen" % (R, name)]})
+    return node("Languages", [{"type": "CLocalizedObjects", "m_Groups": groups}], buttons, pos=[0, LANGUAGE_Y, -3])
 
 
 def panel_sprite():
@@ -177,7 +246,8 @@ def ingame_dialog():
     kids = [overlay(), node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
             node("Heading", [text("Settings", "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
             draw_mode_row(), done_button(SD, [call(SD, "CSettingsDialog", "FadeOff")], True),
-            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog")
+            sound_row(SD, "CSettingsDialog")] + pickers(SD, "CSettingsDialog") + front_row(SD, "CSettingsDialog") + \
+           [language_row(SD)]
     return node("SettingsDialog", [comp, fade(scan_from=SD, on_fade_out=[act(SD, "Disable")], speed=5)], kids,
                 pos=[0, 0, DIALOG_Z], active=False)
 
@@ -195,5 +265,6 @@ def title_dialog():
         overlay(),
         node("Panel", [panel_sprite()], pos=[0, PANEL_Y, -1]),
         node("Heading", [text(english("settings"), "Sans_96_Bold", INK)], pos=[0, HEADING_Y, -2]),
-        sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + [done],
+        sound_row(TS, "CTitleSettings"), consent] + pickers(TS, "CTitleSettings") + front_row(TS, "CTitleSettings") +
+        [language_row(TS), done],
         pos=[0, 0, DIALOG_Z], active=False)

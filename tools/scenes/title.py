@@ -3,6 +3,7 @@
 from boot_kit import INK, overlay, pin_to_top
 from scene_kit import act, button, call, fade, icon_button, node, ref, sprite, text
 from settings import TS, english
+from shell import COUNTDOWN
 
 import clock
 import high_low
@@ -35,10 +36,12 @@ RATE_Z = -80
 
 
 def table_button(name, label, y, screen):
+    # The countdown first: it puts the hub in play and switches the HUD and shell lists on, before
+    # the shell's rules pages hold them off again.
     return button(PATH, name, [0, y, BUTTON_Z], label, [
-        act(PATH, "Disable"), act("Shell", "Enable"), act(screen, "Enable"),
+        act(COUNTDOWN, "Enable"), act(PATH, "Disable"), act("Shell", "Enable"), act(screen, "Enable"),
         act("Shell/HUD/PauseButton", "Enable"),
-        call("Managers/GameManager", "CGameManager", "SetState", "InGame")], "Title")
+        act("Shell/HUD/InformationButton", "Enable")], "Title")
 
 
 def lines(string_id):

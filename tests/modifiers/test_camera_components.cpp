@@ -1,7 +1,9 @@
-// Camera and particle components: fog switched around one camera's drawing, the blur render
-// texture on the 13th step, the particle-effect clean-up after its wait, named sorting layers, and
-// the particle timing they rely on.
+// Camera and particle components: the orbiting look-at camera and the objects turned to a 3D
+// camera, fog switched around one camera's drawing, the blur render texture on the 13th step, the
+// particle-effect clean-up after its wait, named sorting layers, and the particle timing they rely on.
 #include "modifier_fixture.h"
+
+#include <cmath>
 
 #include "engine/particles.h"
 #include "engine/render_system.h"
@@ -17,6 +19,113 @@ protected:
         runtime->onRender = [this] { render->render(*runtime); };
     }
 };
+
+using Vantor::UI::Modifiers::CCameraLookAt;
+using Vantor::UI::Modifiers::FaceCamera;
+
+void expectNear(engine::Vec3 a, engine::Vec3 b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, 0.01f) << what;
+    EXPECT_NEAR(a.y, b.y, 0.01f) << what;
+    EXPECT_NEAR(a.z, b.z, 0.01f) << what;
+}
+
+TEST_F(CameraComponentTest, LookAtOrbitsThePivotAtItsDistanceAndHeight) {
+    struct Case {
+        const char* name;
+        float angle, distance, height;
+        engine::Vec3 pivot, expected;
+    };
+    const Case cases[] = {
+        {"angle 0", 0, 100, 100, {0, 0, 0}, {0, 70.71f, 70.71f}},
+        {"angle 90, round a pivot", 90, 100, 100, {10, 5, -3}, {10 + 70.71f, 5 + 70.71f, -3}},
+        {"level", 180, 50, 0, {0, 0, 0}, {0, 0, -50}},
+        {"zero distance sits on the pivot", 0, 0, 100, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        engine::SceneObject* camObject = runtime->createObject("Orbit");
+        auto* cam = camObject->addComponent<engine::Camera>();
+        cam->orthographic = false;
+        auto* look = runtime->createObject("LookAt")->addComponent<CCameraLookAt>();
+        look->m_Camera = cam;
+        look->m_CurrentAngle = c.angle;
+        look->m_Distance = c.distance;
+        look->m_CurrentHeight = c.height;
+        look->m_PositionOffset = c.pivot;
+        frame();
+        expectNear(camObject->transform().position(), c.expected, c.name);
+        if (c.distance > 0) {
+            const engine::Vec3 toPivot = c.pivot - c.expected;
+            const float len = std::sqrt(toPivot.x * toPivot.x + toPivot.y * toPivot.y + toPivot.z * toPivot.z);
+            expectNear(camObject->transform().forward(), {toPivot.x / len, toPivot.y / len, toPivot.z / len},
+                       std::string(c.name) + ": looks at the pivot");
+        }
+        runtime->destroy(camObject);
+        runtime->destroy(&look->object());
+        frame(0);
+    }
+}
+
+TEST_F(CameraComponentTest, LookAtFollowsATrackedObjectScalesByAspectOnceAndLoopsItsAngle) {
+    engine::Screen::setSize(1000, 500);
+    Game::Instance()->ResetCameraOrientation(1);
+    frame();
+    engine::SceneObject* camObject = runtime->createObject("Orbit");
+    auto* cam = camObject->addComponent<engine::Camera>();
+    engine::SceneObject* tracked = runtime->createObject("Tracked");
+    tracked->transform().setPosition({30, 99, 40});
+    auto* look = runtime->createObject("LookAt")->addComponent<CCameraLookAt>();
+    look->m_Camera = cam;
+    look->m_TrackPosition = tracked;
+    look->m_PositionOffset = {0, 7, 0};
+    look->m_CurrentHeight = 0;
+    look->m_Distance = 10;
+    look->m_ModifyDistanceUsingApect = true;
+    look->m_Anim.m_UseAnim = true;
+    look->m_Anim.m_Anim = line(0, 0, 1, 90);
+    steps(1);
+    EXPECT_FLOAT_EQ(look->m_Distance, 20);
+    EXPECT_FALSE(look->m_ModifyDistanceUsingApect);
+    EXPECT_FLOAT_EQ(look->m_Anim.MaxTime(), 1);
+    EXPECT_EQ(look->m_PositionOffset, (engine::Vec3{30, 7, 40})) << "x and z follow, y stays";
+    steps(31);  // half a second in: 45 degrees
+    EXPECT_NEAR(look->m_CurrentAngle, 45, 0.01f);
+    expectNear(camObject->transform().position(), {30 + 20 * 0.70711f, 7, 40 + 20 * 0.70711f}, "at 45 degrees");
+    steps(32);  // the timer wraps at its maximum
+    EXPECT_NEAR(look->m_CurrentAngle, 0, 0.01f);
+    EXPECT_FLOAT_EQ(look->m_Distance, 20) << "scaled only once";
+}
+
+TEST_F(CameraComponentTest, FaceCameraTakesTheFirst3DCamerasOrientation) {
+    auto* face = runtime->createObject("Billboard")->addComponent<FaceCamera>();
+    frame();
+    EXPECT_EQ(face->transform().rotation(), engine::Quaternion::identity()) << "no 3D camera: nothing";
+    engine::SceneObject* camObject = runtime->createObject("3D");
+    auto* cam = camObject->addComponent<engine::Camera>();
+    cam->orthographic = false;
+    camObject->transform().setPosition({0, 10, -10});
+    camObject->transform().lookAt({0, 0, 0});
+    Game::Instance()->m_3DCameraArray = {cam};
+    frame();
+    expectNear(face->transform().forward(), camObject->transform().forward(), "forward");
+    expectNear(face->transform().up(), camObject->transform().up(), "up");
+    EXPECT_EQ(face->transform().position(), (engine::Vec3{0, 0, 0})) << "it only turns";
+}
+
+TEST_F(CameraComponentTest, CFaceCameraCopiesTheCameraJustBeforeItsOwnCameraDraws) {
+    engine::SceneObject* source = runtime->createObject("Source");
+    source->transform().setPosition({5, 6, 7});
+    source->transform().lookAt({5, 0, 0});
+    engine::SceneObject* own = runtime->createObject("Follower");
+    own->addComponent<engine::Camera>()->depth = 3;
+    auto* follow = own->addComponent<CFaceCamera>();
+    frame();
+    EXPECT_EQ(own->transform().position(), (engine::Vec3{0, 0, 0})) << "no camera set";
+    follow->m_3DCamera = source->addComponent<engine::Camera>();
+    source->getComponent<engine::Camera>()->setEnabled(false);
+    frame();
+    expectNear(own->transform().position(), {5, 6, 7}, "position");
+    expectNear(own->transform().forward(), source->transform().forward(), "forward");
+}
 
 TEST_F(CameraComponentTest, FogIsSwitchedOnlyForTheCameraItSitsOn) {
     engine::SceneObject* second = runtime->createObject("Second");

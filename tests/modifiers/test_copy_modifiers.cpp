@@ -115,6 +115,26 @@ TEST_F(CopyModifierTest, AreaAndOverlapEdges) {
     }
 }
 
+// (The mesh build turns and scales a copy's position with the copy, so only unturned copies of
+// scale 1 are drawn exactly at the placed positions.)
+TEST_F(CopyModifierTest, ScatteredCopiesAreDrawnWhereTheyWerePlaced) {
+    auto [sprite, scatter] = withModifier<CScatter>([](CScatter& s) {
+        s.m_Seed = 5;
+        s.m_Radius = 20;
+        s.m_SizeOfArea = {180, 60};
+        s.m_RandomRotation = false;
+    });
+    const auto& v = sprite->m_Components.m_Renderer->mesh.vertices;
+    ASSERT_EQ(v.size(), 4 * scatter->m_QuadData.size());
+    for (std::size_t q = 0; q < scatter->m_QuadData.size(); ++q) {
+        const engine::Vec3 p = scatter->m_QuadData[q].m_Position;
+        const float cx = (v[4 * q].x + v[4 * q + 1].x + v[4 * q + 2].x + v[4 * q + 3].x) / 4;
+        const float cy = (v[4 * q].y + v[4 * q + 1].y + v[4 * q + 2].y + v[4 * q + 3].y) / 4;
+        EXPECT_NEAR(cx, p.x, 0.01f) << "copy " << q;
+        EXPECT_NEAR(cy, p.y, 0.01f) << "copy " << q;
+    }
+}
+
 TEST_F(CopyModifierTest, ABakedScatterKeepsItsQuads) {
     auto [sprite, scatter] = withModifier<CScatter>([](CScatter& s) { s.m_Radius = 10; });
     const auto first = positions(*scatter);

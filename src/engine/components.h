@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class RenderTexture;
+
 // A camera looking along +z. Orthographic cameras map orthographicSize world units to half the
 // screen's height; the 2D cameras of the game are orthographic, the 3D list may hold perspective ones.
 class Camera : public Behaviour {
@@ -22,6 +24,9 @@ public:
     Rect rect{0, 0, 1, 1};       // the viewport as a fraction of the screen
     Color backgroundColor{0, 0, 0, 1};
     bool clearBackground = false;  // the lowest camera always clears
+    // A camera with a target draws into it instead of the screen. The renderer cannot draw into a
+    // texture, so such a camera draws nothing at all (see RenderTexture).
+    std::shared_ptr<RenderTexture> targetTexture;
 
     static void describe(class ClassInfo& info);
 

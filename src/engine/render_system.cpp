@@ -95,6 +95,20 @@ void RenderSystem::label(const Label& l) {
     if (currentSystem) currentSystem->labels_.push_back(l);
 }
 
+namespace {
+std::vector<CameraRenderListener*>& cameraListeners() {
+    static std::vector<CameraRenderListener*> listeners;
+    return listeners;
+}
+}  // namespace
+
+void RenderSystem::addCameraListener(CameraRenderListener* listener) {
+    auto& list = cameraListeners();
+    if (listener && std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
+}
+
+void RenderSystem::removeCameraListener(CameraRenderListener* listener) { std::erase(cameraListeners(), listener); }
+
 void RenderSystem::render(const Runtime& runtime) {
     requests_.clear();
     std::uint64_t sequence = 0;
@@ -117,13 +131,20 @@ void RenderSystem::render(const Runtime& runtime) {
         true);
 
     auto cameras = Camera::allCameras();
+    // A camera drawing into a texture does not draw on the screen (and cannot draw into it here).
+    std::erase_if(cameras, [](const Camera* c) { return c->targetTexture != nullptr; });
     if (lists_.size() < cameras.size()) lists_.resize(cameras.size());
     for (std::size_t i = cameras.size(); i < lists_.size(); ++i) lists_[i].clear();
     lists_.resize(cameras.size());
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         Camera* cam = cameras[i];
+        // A copy: a listener may add or remove listeners.
+        const std::vector<CameraRenderListener*> listeners = cameraListeners();
+        for (CameraRenderListener* l : listeners) l->OnPreRender(*cam);
         if (cam->orthographic) buildDrawList(cam->orthoView(), requests_, lists_[i]);
         else buildDrawList(cam->perspectiveView(), requests_, lists_[i]);
+        lists_[i].fog = RenderSettings::fog;
+        for (CameraRenderListener* l : listeners) l->OnPostRender(*cam);
     }
 
     presented_ = false;

@@ -24,7 +24,24 @@
 
 namespace engine {
 
+class Camera;
 class Runtime;
+
+// Told around each camera's drawing: before its draw list is built and after it.
+class CameraRenderListener {
+public:
+    virtual void OnPreRender(Camera& camera) = 0;
+    virtual void OnPostRender(Camera& camera) = 0;
+
+protected:
+    ~CameraRenderListener() = default;
+};
+
+// Global render switches. Fog is kept as a flag: the 2D renderer draws no fog, and every draw list
+// records the state its camera was drawn with.
+struct RenderSettings {
+    static inline bool fog = false;
+};
 
 class RenderSystem {
 public:
@@ -37,6 +54,9 @@ public:
     void makeCurrent();
 
     void render(const Runtime& runtime);
+    // Listeners are told in the order they were added; one added twice is told once.
+    static void addCameraListener(CameraRenderListener* listener);
+    static void removeCameraListener(CameraRenderListener* listener);
     // The lists of the last frame, one per camera drawn, in draw order.
     const std::vector<DrawList>& drawLists() const { return lists_; }
     // How many renderers were drawn by any camera last frame.

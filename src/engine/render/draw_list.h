@@ -124,6 +124,7 @@ struct DrawList {
     std::vector<std::size_t> order;  // indices of the requests drawn, in draw order
     std::vector<DrawItem> items;     // one per entry of `order`
     Rect clipRect;                   // the camera's viewport in target pixels, origin top left; empty: none
+    bool fog = false;                // RenderSettings::fog while the list was built
     detail::DrawScratch scratch;
 
     void clear();  // keeps the capacity

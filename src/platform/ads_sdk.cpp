@@ -110,6 +110,11 @@ Rect bannerRect(const BannerView& view) {
     return Rect{x, y, w, h};
 }
 
+Rect advertCard() {
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    return Rect{sw * 0.08f, sh * 0.3f, sw * 0.84f, sh * 0.4f};
+}
+
 Rect closeButton() {
     const float s = dp();
     const float size = 40 * s;
@@ -137,6 +142,7 @@ public:
                 ad->close();
                 return;
             }
+            if (advertCard().contains(p)) ad->click();
         }
     }
     void OnDisable() override {
@@ -165,7 +171,7 @@ public:
         std::string name = ad->type() == FullScreenAdType::Rewarded  ? "TEST REWARDED ADVERT"
                            : ad->type() == FullScreenAdType::AppOpen ? "TEST APP-OPEN ADVERT"
                                                                      : "TEST INTERSTITIAL ADVERT";
-        const Rect card{sw * 0.08f, sh * 0.3f, sw * 0.84f, sh * 0.4f};
+        const Rect card = advertCard();
         box(card, Color{0.96f, 0.96f, 0.93f, 1});
         text(name, Rect{card.x, card.y + card.height * 0.3f, card.width, title}, std::min(title, card.width / 16), Color{0.12f, 0.14f, 0.18f, 1});
         const int left = static_cast<int>(std::ceil(std::max(0.0, ad->secondsLeft())));
@@ -253,6 +259,12 @@ void FullScreenAd::close() {
     state_ = State::Closed;
     fire(onFullScreenContentClosed);
     sdk_->finish(*this);
+}
+
+void FullScreenAd::click() {
+    if (state_ != State::Showing) return;
+    sdk_->record(std::string(fullScreenAdTypeName(type_)) + ".onClicked");
+    fire(onClicked);
 }
 
 double FullScreenAd::secondsLeft() const {

@@ -132,6 +132,8 @@ public:
     void destroy();
     // A tap on the overlay's close button (what the player does; tests call it too).
     void close();
+    // A tap on the advert itself.
+    void click();
 
     FullScreenAdType type() const { return type_; }
     State state() const { return state_; }

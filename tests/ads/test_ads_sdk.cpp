@@ -39,6 +39,7 @@ protected:
         if (!ad) return ad;
         ad->onFullScreenContentOpened = [&] { events.push_back("Opened"); };
         ad->onImpression = [&] { events.push_back("Impression"); };
+        ad->onClicked = [&] { events.push_back("Clicked"); };
         ad->onPaid = [&](long long, const std::string&) { events.push_back("Paid"); };
         ad->onFullScreenContentClosed = [&] { events.push_back("Closed"); };
         ad->onFullScreenContentFailed = [&](const AdError& e) { events.push_back("Failed " + e.message); };
@@ -115,15 +116,20 @@ TEST_F(AdsSdkTest, LoadsFollowTheScriptPerType) {
 }
 
 TEST_F(AdsSdkTest, TheCloseButtonEndsTheShowAndDestroyedAdvertsGoQuiet) {
+    int focusEvents = 0;
+    lifecycle.subscribeFocus([&](bool) { ++focusEvents; });
+    lifecycle.subscribeState([&](AppState) { ++focusEvents; });
     std::vector<std::string> events;
     std::shared_ptr<FullScreenAd> ad = loadOne(FullScreenAdType::Interstitial, events);
     ad->show();
     run(0.1);
     EXPECT_GT(ad->secondsLeft(), 2.5);
-    ad->close();  // the player's tap
-    EXPECT_EQ(events, (std::vector<std::string>{"Opened", "Impression", "Closed"}));
+    ad->click();  // the player's taps: on the advert, then on its close button
+    ad->close();
+    EXPECT_EQ(events, (std::vector<std::string>{"Opened", "Impression", "Clicked", "Closed"}));
     run(4);
-    EXPECT_EQ(events.size(), 3u);  // the timed close does not come again
+    EXPECT_EQ(events.size(), 4u);  // the timed close does not come again
+    EXPECT_EQ(focusEvents, 0);     // the advert's own overlay is no change of focus
 
     events.clear();
     ad = loadOne(FullScreenAdType::Interstitial, events);

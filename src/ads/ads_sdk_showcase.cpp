@@ -73,6 +73,8 @@ private:
                           : i == 2 ? engine::FullScreenAdType::Rewarded
                                    : engine::FullScreenAdType::AppOpen;
         const std::string name = engine::fullScreenAdTypeName(type);
+        if (ad_) ad_->destroy();  // each advert shows once; the SDK lets go of it here
+        ad_.reset();
         status_ = name + ": loading";
         engine::Ref<CAdsSdkShowcase> self(this);
         engine::FullScreenAd::load(type, "showcase", {}, [self, name](std::shared_ptr<engine::FullScreenAd> ad,

@@ -89,8 +89,9 @@ void GDPRConsent::FixedUpdate() {
         if (m_InitTimer <= 0) {
             log("[ GDPRConsent: Timer Expired ]");
             m_InitTimer = 0;
-            m_State = _AdvertState::AdvertsAllowed;
+            // Only before the first pass: switched on again later, the player's refusal stands.
             if (!m_FormBeenShown) {
+                m_State = _AdvertState::AdvertsAllowed;
                 m_FormBeenShown = true;
                 ShowForm(false);
             }
@@ -182,6 +183,9 @@ void GDPRConsent::UpdateConsentAfterFormSelection() {
     case engine::ConsentStatus::Obtained:
         log("[ GDPR: ConsentInformation.ConsentStatus == ConsentStatus.Obtained ]");
         if (!sdk.canRequestAds()) {
+            // The player said no: the front door and the fallback adverts must know before the
+            // hand-off that SetConsent raises.
+            m_State = _AdvertState::AdvertsDisabled;
             log("[ OnConsentInfoUpdated ] ( Obtained: False ) ( We are not allowed to show the adverts, boo hoo.. "
                 "'Internal It Is Then', or Limited )");
             SetConsent(false);
@@ -279,6 +283,7 @@ void GDPRConsent::UpdateAndCheckNPAConsent(const std::optional<engine::FormError
     log(allowed ? "[ OnConsentInfoUpdated ] ( Adverts are allowed, yay.. ), reset the NPA = 0"
                 : "[ OnConsentInfoUpdated ] ( We are not allowed to show the adverts, boo hoo.. 'Internal It Is Then', "
                   "or Limited )");
+    if (!allowed) m_State = _AdvertState::AdvertsDisabled;
     sendConsent(allowed, true);
 }
 

@@ -55,7 +55,9 @@ public:
     bool m_UseLiftOffConsentCode = true;
     bool m_UseUnity3DConsentCode = true;
     bool m_UseMintegralConsentCode = true;
-    bool m_ModifyLiftOffConsent_Android = true;
+    // Off by default: Liftoff then hears the player's own choice. On, it is sent the forced values
+    // below whatever the player chose.
+    bool m_ModifyLiftOffConsent_Android = false;
     bool m_LiftOffForceGDPR_Consent_Android = true;
     bool m_LiftOffForceCCPA_Consent_Android = true;
     std::string m_OverrideApplovinValues = "0";
@@ -68,7 +70,8 @@ public:
     bool m_DoWeHaveTCFConsentString = true;
     bool m_LiftOffInvertCCPAConsent = false;
     bool m_LiftOffInvertGDPRConsent = false;
-    std::string m_LiftOffManuallySetCCPAValue = "Android,1,1|iOS,1,1";
+    // "<platform>,<manual>,<value>": with manual 1 the CCPA value is sent instead of the player's.
+    std::string m_LiftOffManuallySetCCPAValue = "Android,0,1|iOS,0,1";
     std::string m_SetGADConsentFlagManually = "1,1";
     std::string m_GeneralConsentCodeRequried = "Android,-,-|iOS,-,-";
     bool m_AutoDisableConsentCodeIfNotNeeded = true;

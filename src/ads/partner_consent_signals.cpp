@@ -202,7 +202,7 @@ void GDPRConsent::sendLiftoff(bool value, bool gdpr, bool ccpa, bool gdprForced,
     log("[ SetConsent ] LiftOff: Check for Consented Adverts");
     bool manualCCPA = true;
     std::string pair1 = "1";
-    bool forceModify = true;
+    bool forceModify = m_ModifyLiftOffConsent_Android;
     try {
         m_LiftOffManuallySetCCPAValue = Util::ToLower(m_LiftOffManuallySetCCPAValue);
         // Here the first segment naming the platform counts.

@@ -22,6 +22,8 @@ struct Services {
     std::unique_ptr<PartnerConsent> ownPartners;
     PartnerConsent* partners = nullptr;
     AppLifecycle lifecycle;
+    std::unique_ptr<AdsSdk> ownAds;
+    AdsSdk* ads = nullptr;
 };
 
 Services& services() {
@@ -84,11 +86,25 @@ PartnerConsent& Platform::partners() {
     return *s.partners;
 }
 
+AdsSdk& Platform::ads() {
+    Services& s = services();
+    if (!s.ads) {
+        s.ownAds = std::make_unique<SimulatedAdsSdk>(sharedPreferences(), s.lifecycle, PlatformSettings::current());
+        s.ads = s.ownAds.get();
+    }
+    return *s.ads;
+}
+
+void FullScreenAd::load(FullScreenAdType type, const std::string& unit, const AdRequest& request, LoadCallback done) {
+    Platform::ads().loadFullScreen(type, unit, request, std::move(done));
+}
+
 void Platform::setConsent(ConsentSdk* sdk) { services().consent = sdk; }
 void Platform::setReachability(NetworkReachability* reachability) { services().reachability = reachability; }
 void Platform::setSharedPreferences(SharedPreferencesStore* store) { services().store = store; }
 void Platform::setVibrator(Vibrator* vibrator) { services().vibrator = vibrator; }
 void Platform::setPartners(PartnerConsent* partners) { services().partners = partners; }
+void Platform::setAds(AdsSdk* sdk) { services().ads = sdk; }
 
 void Platform::installSimulated(const PlatformSettings& settings, bool interactive) {
     reset();
@@ -104,6 +120,8 @@ void Platform::installSimulated(const PlatformSettings& settings, bool interacti
     s.reachability = s.ownReachability.get();
     s.ownVibrator = std::make_unique<ControllerVibrator>();
     s.vibrator = s.ownVibrator.get();
+    s.ownAds = std::make_unique<SimulatedAdsSdk>(*s.store, s.lifecycle, settings);
+    s.ads = s.ownAds.get();
 }
 
 void Platform::reset() {
@@ -114,6 +132,8 @@ void Platform::reset() {
     s.vibrator = nullptr;
     s.share = nullptr;
     s.partners = nullptr;
+    s.ads = nullptr;
+    s.ownAds.reset();
     s.ownPartners.reset();
     s.ownConsent.reset();
     s.ownReachability.reset();

@@ -3,6 +3,7 @@
 // the platform settings; tests install scripted ones (the caller keeps ownership and uninstalls by
 // installing null). Without anything installed, simulated services with the current settings, an
 // in-memory shared-preference store and no dialog are made on first use.
+#include "platform/ads_sdk.h"
 #include "platform/app_lifecycle.h"
 #include "platform/consent_sdk.h"
 #include "platform/partner_consent.h"
@@ -23,6 +24,7 @@ public:
     static Vibrator& vibrator();
     static ShareSheet& share();
     static PartnerConsent& partners();
+    static AdsSdk& ads();
 
     static void setConsent(ConsentSdk* sdk);
     static void setReachability(NetworkReachability* reachability);
@@ -30,6 +32,7 @@ public:
     static void setVibrator(Vibrator* vibrator);
     static void setShare(ShareSheet* sheet);
     static void setPartners(PartnerConsent* partners);
+    static void setAds(AdsSdk* sdk);
 
     // The executable's: simulated services from the settings, shared preferences under the data
     // folder; `interactive` (a window) lets the consent form ask the player.

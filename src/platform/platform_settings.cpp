@@ -90,15 +90,18 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
     }
     if (doc.contains("ads")) {
         const Json& a = object(doc, "ads", label);
-        onlyKnown(a, label, "ads.", {"fill", "show_seconds"});
+        onlyKnown(a, label, "ads.", {"fill", "latency_seconds", "show_seconds"});
         if (a.contains("fill"))
             s.adsFill = choice<Fill>(a["fill"], label, "ads.fill", {{"always", Fill::Always}, {"never", Fill::Never}});
-        if (a.contains("show_seconds")) {
-            const Json& v = a["show_seconds"];
+        auto seconds = [&](const char* key, const char* field, double& out) {
+            if (!a.contains(key)) return;
+            const Json& v = a[key];
             if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > 600)
-                fail(label, "ads.show_seconds", "wants a number of seconds from 0 to 600");
-            s.adsShowSeconds = v.get<double>();
-        }
+                fail(label, field, "wants a number of seconds from 0 to 600");
+            out = v.get<double>();
+        };
+        seconds("show_seconds", "ads.show_seconds", s.adsShowSeconds);
+        seconds("latency_seconds", "ads.latency_seconds", s.adsLatencySeconds);
     }
     if (doc.contains("localization")) {
         const Json& l = object(doc, "localization", label);

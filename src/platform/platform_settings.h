@@ -10,6 +10,7 @@
 //                "answer": "ask"},          accept | refuse | dismiss | ask (a dialog in a window)
 //    "remote_config": {"source": "none"},   none | file:<path> | url:https://...
 //    "ads": {"fill": "always",              always | never
+//            "latency_seconds": 0.5,        how long an advert takes to load
 //            "show_seconds": 3},            how long a full-screen advert stays up
 //    "localization": {"geolocation_url": ""}}  https://... answering "ip,...,country,..."; "" = no lookup
 #include <filesystem>
@@ -37,6 +38,7 @@ struct PlatformSettings {
     std::string remoteConfigSource = "none";
     Fill adsFill = Fill::Always;
     double adsShowSeconds = 3;
+    double adsLatencySeconds = 0.5;
     // The country lookup's address; empty: no lookup (it tells a third party the device's address).
     std::string geolocationUrl;
 

@@ -21,6 +21,7 @@ struct FlowCase {
     std::vector<const char*> lines;
     int infoUpdates = 1;  // requests made
     int shows = -1;       // forms shown (-1: not checked)
+    bool refused = false; // the player said no: adverts are refused from then on
 };
 
 }  // namespace
@@ -52,7 +53,7 @@ TEST_F(ConsentFlowTest, EveryPassEndsInExactlyOneOutcome) {
          {}, false,
          {"[ OnConsentInfoUpdated ] ( Obtained: False ) ( We are not allowed to show the adverts, boo hoo.. "
           "'Internal It Is Then', or Limited )"},
-         1, 1},
+         1, 1, true},
         {"update error", [](ScriptedConsentSdk& s) { s.updateError("boom"); }, {}, false,
          {"[ (ERROR) We have an error so we should just return ] boom"}, 1, 0},
         {"update throws", [](ScriptedConsentSdk& s) { s.throwOnUpdate("Network DOWN"); }, {}, false,
@@ -117,7 +118,10 @@ TEST_F(ConsentFlowTest, EveryPassEndsInExactlyOneOutcome) {
         if (c.shows >= 0) {
             EXPECT_EQ(sdk->callCount("show"), c.shows) << c.name;
         }
-        EXPECT_EQ(consent->m_State, GDPRConsent::_AdvertState::AdvertsAllowed) << c.name;
+        // Failures and unanswered forms give no consent, but only the player's no refuses adverts.
+        EXPECT_EQ(consent->m_State, c.refused ? GDPRConsent::_AdvertState::AdvertsDisabled
+                                              : GDPRConsent::_AdvertState::AdvertsAllowed)
+            << c.name;
     }
 }
 

@@ -143,3 +143,30 @@ TEST_F(InternalAdvertChecksTest, FrontDoorShowsThePanelWhileRefused) {
     door->ForceShowFullscreen();
     EXPECT_EQ(backEnd->fullscreens, 1);
 }
+
+// The player's no in the consent form reaches the front door before Game hands over: the back-end
+// stays off and the title's full-screen request shows the no-consent panel.
+TEST_F(InternalAdvertChecksTest, ARefusalInTheFormShowsTheNoConsentPanel) {
+    sdk->updateOk(engine::ConsentStatus::Required, true);
+    sdk->showAnswer(engine::FormAnswer::refuse());
+    engine::SceneObject* doorObject = runtime->createObject("FrontDoor");
+    doorObject->setActive(false);
+    auto* door = doorObject->addComponent<CAdMediationServer>();
+    door->m_InternalAdvertisingComp = engine::Ref<engine::Component>(checks);
+    door->m_AdvertisingComp = engine::Ref<CBaseAdvert>(backEnd);
+    door->m_GDPRConsentComp = engine::Ref<GDPRConsent>(consent);
+    game->m_AdvertMediationServerComp = engine::Ref<engine::Component>(door);
+    consent->object().setActive(true);
+    run(2);
+    ASSERT_EQ(consent->ConsentOutcomes(), std::vector<bool>{false});
+    EXPECT_TRUE(doorObject->activeSelf());
+    EXPECT_FALSE(door->m_IsInitialised);
+    consent->object().setActive(false);  // switched on again later, the refusal stands
+    consent->object().setActive(true);
+    run(1);
+    EXPECT_EQ(consent->m_State, GDPRConsent::_AdvertState::AdvertsDisabled);
+    door->ForceShowFullscreen();
+    EXPECT_TRUE(noConsentPanel->activeSelf());
+    EXPECT_FALSE(noWifiPanel->activeSelf());
+    EXPECT_EQ(backEnd->fullscreens, 0);
+}

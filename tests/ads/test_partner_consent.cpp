@@ -23,8 +23,8 @@ const std::vector<std::string> kRefusedEverywhere = {
     "MobileAds.setInt(gad_has_consent_for_cookies,0)",  "AppLovin.setHasUserConsent(false)",
     "AppLovin.setDoNotSell(true)",                      "UnityAds.setConsentMetaData(gdpr.consent,false)",
     "UnityAds.setConsentMetaData(privacy.consent,false)", "Mintegral.setConsentStatus(false)",
-    "Mintegral.setDoNotTrackStatus(true)",              "Liftoff.setGDPRStatus(true,v1.0.0)",
-    "Liftoff.setCCPAStatus(true)"};
+    "Mintegral.setDoNotTrackStatus(true)",              "Liftoff.setGDPRStatus(false,v1.0.0)",
+    "Liftoff.setCCPAStatus(false)"};
 
 const std::vector<std::string> kGivenEverywhere = {
     "MobileAds.setInt(gad_has_consent_for_cookies,1)",  "AppLovin.setHasUserConsent(true)",
@@ -86,8 +86,7 @@ TEST_F(PartnerConsentTest, SetConsentSendsWhatTheSettingsSay) {
           "[ AdMob: Check the 'NPA' flags ]", "[ AdMob: Process AdPartner Consent Calls ]",
           "[ Set Applovin Consented ( Auto ) ( False ) ]", "[ Set UnityAds Consented ( Auto ) ( False ) ]",
           "[ Set Mintegral Consented ( Auto ) ( False ) ]", "[ SetConsent ] LiftOff: Check for Consented Adverts",
-          "[ SetConsent ] LiftOff: manuallySetCCPAValue = TRUE", "[ SetConsent ] LiftOff: forceModifyConsent = TRUE",
-          "[ SetConsent ] LiftOff: m_LiftOffForceGDPR_Consent_Android = TRUE"}},
+          "[ SetConsent ] LiftOff: manuallySetCCPAValue = FALSE", "[ SetConsent ] LiftOff: forceModifyConsent = FALSE"}},
         {"fetched, both regulations, given", [](GDPRConsent& c, auto&) { fetchedBothRegulations(c); },
          ConsentStatus::Obtained, true, kGivenEverywhere, "0", 1,
          {"[ SetConsent ] Adverts Allowed, Set to allow Consented Adverts"}},
@@ -107,8 +106,8 @@ TEST_F(PartnerConsentTest, SetConsentSendsWhatTheSettingsSay) {
          },
          ConsentStatus::Obtained, false,
          {"MobileAds.setInt(gad_has_consent_for_cookies,0)", "UnityAds.setConsentMetaData(gdpr.consent,true)",
-          "UnityAds.setConsentMetaData(privacy.consent,false)", "Liftoff.setGDPRStatus(true,v1.0.0)",
-          "Liftoff.setCCPAStatus(true)"},
+          "UnityAds.setConsentMetaData(privacy.consent,false)", "Liftoff.setGDPRStatus(false,v1.0.0)",
+          "Liftoff.setCCPAStatus(false)"},
          "1", 0, {"[ Set UnityAds Consented ( Manual ) ( 1,0 ) ]"}},
         {"manual AppLovin and Mintegral",
          [](GDPRConsent& c, auto&) {
@@ -224,6 +223,7 @@ TEST_F(PartnerConsentTest, LiftoffInversionIsTheSameOnEveryCall) {
     fetchedBothRegulations(*consent);
     consent->m_DeviceAdSourceConsentCode = "Android,LiftOff";
     consent->m_LiftOffInvertGDPRConsent = true;
+    consent->m_ModifyLiftOffConsent_Android = true;
     consent->m_LiftOffManuallySetCCPAValue = "Android,1,1|iOS,1,1";
     for (int i = 0; i < 2; ++i) {
         partners.clear();
@@ -351,6 +351,7 @@ TEST_F(PartnerConsentTest, PlayersChangeThroughTheButtonIsPassedOnDespiteTheShor
     EXPECT_EQ(partners.calls(),
               (std::vector<std::string>{"MobileAds.setInt(gad_has_consent_for_cookies,0)", "AppLovin.setHasUserConsent(false)",
                                         "UnityAds.setConsentMetaData(gdpr.consent,false)", "Mintegral.setConsentStatus(false)",
-                                        "Liftoff.setGDPRStatus(true,v1.0.0)"}));
+                                        "Liftoff.setGDPRStatus(false,v1.0.0)"}));
     EXPECT_EQ(prefs->getString("npa"), "1");
+    EXPECT_EQ(consent->m_State, GDPRConsent::_AdvertState::AdvertsDisabled);  // the fallbacks stand in from now on
 }

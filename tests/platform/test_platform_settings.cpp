@@ -21,8 +21,8 @@ TEST(PlatformSettings, EmptyObjectKeepsTheDefaults) {
 TEST(PlatformSettings, ReadsEveryField) {
     PlatformSettings s = PlatformSettings::parse(
         R"({"platform":"iOS","network":"offline","consent":{"region":"us","answer":"refuse"},
-            "remote_config":{"source":"url:https://example.org/config.json"},"ads":{"fill":"never","show_seconds":1.5},
-            "localization":{"geolocation_url":"https://example.org/geo.csv"}})",
+            "remote_config":{"source":"url:https://example.org/config.json"},"ads":{"fill":"never","show_seconds":1.5,
+            "latency_seconds":2},"localization":{"geolocation_url":"https://example.org/geo.csv"}})",
         "p.json");
     EXPECT_FALSE(s.onAndroid());
     EXPECT_EQ(s.network, PlatformSettings::Network::Offline);
@@ -31,6 +31,7 @@ TEST(PlatformSettings, ReadsEveryField) {
     EXPECT_EQ(s.remoteConfigSource, "url:https://example.org/config.json");
     EXPECT_EQ(s.adsFill, PlatformSettings::Fill::Never);
     EXPECT_DOUBLE_EQ(s.adsShowSeconds, 1.5);
+    EXPECT_DOUBLE_EQ(s.adsLatencySeconds, 2);
     EXPECT_EQ(s.geolocationUrl, "https://example.org/geo.csv");
 }
 
@@ -52,6 +53,7 @@ TEST(PlatformSettings, ErrorsNameTheFileAndTheField) {
         {R"({"remote_config":{"source":"file:"}})", "p.json: remote_config.source:"},
         {R"({"ads":{"show_seconds":-1}})", "p.json: ads.show_seconds:"},
         {R"({"ads":{"show_seconds":"3"}})", "p.json: ads.show_seconds:"},
+        {R"({"ads":{"latency_seconds":601}})", "p.json: ads.latency_seconds:"},
         {R"({"localization":{"geolocation_url":"http://example.org/geo"}})", "p.json: localization.geolocation_url:"},
         {R"({"localization":{"geolocation_url":3}})", "p.json: localization.geolocation_url: wants text"},
         {R"({"localization":{"flag":"fr"}})", "p.json: localization.flag: unknown field"},

@@ -10,6 +10,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache folder beside the generators
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import adverts  # noqa: E402
 import cards  # noqa: E402
 import clock  # noqa: E402
 import help_pages  # noqa: E402
@@ -134,6 +135,7 @@ def build():
         scores.services(),
     ]
     objects[3] = managers.managers(anchors(objects[:3] + objects[4:]))
+    adverts.wire(objects)
     fill_click_lists(objects)
     check_pins(objects)
     return localize.localize({"objects": objects})

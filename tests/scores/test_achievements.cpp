@@ -7,6 +7,7 @@
 #include "graphics/sprite.h"
 #include "modifiers/curve_animations.h"
 #include "scores/achievement_banners.h"
+#include "scores/panels.h"
 
 #include <cmath>
 #include <vector>
@@ -304,4 +305,31 @@ TEST_F(AchievementsTest, RaisingByIdAndFromText) {
     }
     EXPECT_EQ(notes().m_Buffer.front().m_ID, "x");
     EXPECT_EQ(notes().m_Buffer.front().m_Title, "Hello");
+}
+
+TEST_F(AchievementsTest, TheSummaryCountsVisibleAchievementsAndEveryEnabledPoint) {
+    std::vector<CAchievementData> list = {achievement("hidden", 1, true), achievement("done"), achievement("open"),
+                                          achievement("off")};
+    list[0].m_Points = 10;
+    list[1].m_Points = 5;
+    list[2].m_Points = 5;
+    list[3].m_Enabled = false;
+    start(list);
+    ach().m_Data[1].m_Completed = true;
+    ach().m_TotalVisibleAchievements = 2;
+    engine::SceneObject* obj = runtime->createObject("Summary");
+    obj->setActive(false);
+    auto* summary = obj->addComponent<GameServices::CAchievementComp>();
+    summary->m_CompletedLabel = runtime->createObject("Completed", obj)->addComponent<CBaseBitmapFont>();
+    summary->m_PointsLabel = runtime->createObject("Points", obj)->addComponent<CBaseBitmapFont>();
+    for (int open = 0; open < 2; ++open) {  // counted afresh when opened again
+        obj->setActive(true);
+        EXPECT_EQ(summary->AchievementsCompleted(), 1);
+        EXPECT_EQ(summary->TotalAchievements(), 4);
+        EXPECT_EQ(summary->m_TotalPoints, 10);
+        EXPECT_EQ(summary->m_CompletedPoints, 5);
+        EXPECT_EQ(text(summary->m_CompletedLabel.get()), "Completed 1 of 2 ( 2 )");
+        EXPECT_EQ(text(summary->m_PointsLabel.get()), "Points 5 out of 20");
+        obj->setActive(false);
+    }
 }

@@ -11,6 +11,8 @@
 #include "graphics/sprite.h"
 #include "modifiers/curve_animations.h"
 #include "scores/achievement_banners.h"
+#include "scores/panels.h"
+#include "widgets/scroll_viewer.h"
 
 #include <algorithm>
 
@@ -58,6 +60,8 @@ void CGameServices::CAchievements::describe(engine::ClassInfo& info) {
     info.field("m_ShowBannerIcon", &C::m_ShowBannerIcon);
     info.field("m_AllowLocalAchievements", &C::m_AllowLocalAchievements);
     info.field("m_DisplayTime", &C::m_DisplayTime);
+    info.field("m_AchievementComp", &C::m_AchievementComp);
+    info.field("m_ScrollViewer", &C::m_ScrollViewer);
     info.field("m_BannerComp", &C::m_BannerComp);
     info.field("m_Data", &C::m_Data);
     info.field("m_OnAchievementCompletedMessages", &C::m_OnAchievementCompletedMessages);
@@ -132,6 +136,12 @@ void CGameServices::CAchievements::CheckAndCreatePlayerPrefs(CGameServices& owne
     }
 }
 
+bool CGameServices::CAchievements::PrerequisitesHold(const CAchievementData& data) {
+    for (const std::string& before : data.m_ShowOnCompleted)
+        if (const CAchievementData* other = GetDataFromId(before); other && !other->m_Completed) return false;
+    return true;
+}
+
 void CGameServices::CAchievements::Unlock(CGameServices& owner, const std::string& id) {
     if (m_State != _State::Off) return;
     if (!owner.m_InternetSettings.m_DoWeHaveInternet && !m_AllowLocalAchievements) return;
@@ -146,11 +156,7 @@ void CGameServices::CAchievements::Unlock(CGameServices& owner, const std::strin
         return;
     }
 
-    bool prerequisites = true;
-    for (const std::string& before : data->m_ShowOnCompleted)
-        if (const CAchievementData* other = GetDataFromId(before); other && !other->m_Completed) prerequisites = false;
-
-    if (prerequisites) {
+    if (PrerequisitesHold(*data)) {
         if (data->m_Completed || data->m_ActualCompletedCount >= data->m_UnlockCompletedCount) {
             UpdatePlayerPrefs(owner);
         } else {
@@ -315,6 +321,27 @@ void CGameServices::DisplayNotificationFromInspector(std::string arguments) {
         return;
     }
     DisplayNotification(static_cast<float>(*seconds), fields[1], fields[2]);
+}
+
+void CGameServices::BuildAchievementItems() {
+    CScrollViewer* viewer = m_Achievements.m_ScrollViewer.get();
+    if (!viewer) return;
+    viewer->ClearAssetObjects();
+    viewer->StartToAddContent();
+    m_Achievements.m_TotalVisibleScore = 0;
+    for (const CAchievementData& data : m_Achievements.m_Data) {
+        if (!data.m_Enabled || data.m_Internal || !m_Achievements.PrerequisitesHold(data)) continue;
+        CScrollViewItem* row = viewer->AddContentItem(0);
+        if (!row) continue;
+        viewer->ModifyScrollViewText(row, "title", data.m_Title);
+        viewer->ModifyScrollViewText(row, "description", DescriptionText(data));
+        viewer->ModifyScrollViewText(row, "points", std::to_string(data.m_Points) + " points");
+        viewer->ModifyScrollViewGraphic(row, "icon", data.m_Filename);
+        viewer->EnableObjectWithinScrollViewItem(row, "tick", data.m_Completed);
+        m_Achievements.m_TotalVisibleScore += data.m_Points;
+    }
+    m_Achievements.m_TotalVisibleAchievements = viewer->ItemCount();
+    viewer->UpdateScrollViewItems();
 }
 
 bool CGameServices::AchievementCompleted(const std::string& id) const {

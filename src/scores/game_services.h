@@ -21,11 +21,13 @@
 #include <vector>
 
 class CFadeGraphicsArray;
+class CScrollViewer;
 
 namespace GameServices {
 
 class CLocalScores;
 class CAchievementBannerComp;
+class CAchievementComp;
 class CNotificationBannerComp;
 
 class CGameServices : public CSingleton<CGameServices> {
@@ -93,6 +95,8 @@ public:
         bool m_ShowBannerIcon = true;
         bool m_AllowLocalAchievements = false;
         float m_DisplayTime = 3.0f;
+        engine::Ref<CAchievementComp> m_AchievementComp;
+        engine::Ref<CScrollViewer> m_ScrollViewer;
         engine::Ref<CAchievementBannerComp> m_BannerComp;
         std::vector<CAchievementData> m_Data;
         MessageList m_OnAchievementCompletedMessages;
@@ -118,6 +122,8 @@ public:
         // The counts of a progress string into the list, one digit per place; false when a place
         // held something else than a digit (that count reads as 0).
         static bool ReadProgress(const std::string& text, std::vector<CAchievementData>& data);
+        // Whether every prerequisite that names an enabled achievement is completed.
+        bool PrerequisitesHold(const CAchievementData& data);
         // One physics step of the unlock queue.
         void Step(CGameServices& owner, float dt);
     };
@@ -210,6 +216,8 @@ public:
     bool AchievementCompleted(const std::string& id) const;
     bool AllAchievementsUnlocked() const;
     int HowManyAchievementsUnlocked() const;
+    // The achievements list: one row per enabled, listed achievement whose prerequisites hold.
+    void BuildAchievementItems();
     int HowManyAchivements() const { return static_cast<int>(m_Achievements.m_Data.size()); }
 
     // ---- leaderboards

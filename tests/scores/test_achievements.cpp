@@ -8,6 +8,7 @@
 #include "modifiers/curve_animations.h"
 #include "scores/achievement_banners.h"
 #include "scores/panels.h"
+#include "widgets/scroll_viewer.h"
 
 #include <cmath>
 #include <vector>
@@ -332,4 +333,53 @@ TEST_F(AchievementsTest, TheSummaryCountsVisibleAchievementsAndEveryEnabledPoint
         EXPECT_EQ(text(summary->m_PointsLabel.get()), "Points 5 out of 20");
         obj->setActive(false);
     }
+}
+
+TEST_F(AchievementsTest, TheListShowsListedAchievementsWhosePrerequisitesHold) {
+    std::vector<CAchievementData> list = {achievement("hidden", 1, true), achievement("two", 2),
+                                          achievement("later", 1, false, {"two"}), achievement("plain", 2)};
+    list[3].m_Description = "A {2} brace, {0} of {1";
+    start(list);
+    ach().m_Data[1].m_ActualCompletedCount = 1;
+    ach().m_Data[3].m_Completed = true;
+
+    engine::SceneObject* templObj = runtime->createObject("RowTemplate");
+    templObj->setActive(false);
+    auto* templ = templObj->addComponent<CScrollViewItem>();
+    templ->m_ID = 0;
+    templ->m_Size = {0, 100, 0};
+    for (const char* slot : {"title", "description", "points"}) {
+        CScrollViewItem::CDataItem item;
+        item.m_Type = CScrollViewItem::_Type::Font;
+        item.m_Name = slot;
+        item.m_Object = runtime->createObject(slot, templObj);
+        item.m_Object->addComponent<CBaseBitmapFont>();
+        templ->m_Items.push_back(item);
+    }
+    CScrollViewItem::CDataItem tick;
+    tick.m_Type = CScrollViewItem::_Type::Data;
+    tick.m_Name = "tick";
+    tick.m_Object = runtime->createObject("tick", templObj);
+    templ->m_Items.push_back(tick);
+    engine::SceneObject* viewerObj = runtime->createObject("Viewer");
+    auto* viewer = viewerObj->addComponent<CScrollViewer>();
+    viewer->m_ContentTypes.emplace_back(templ);
+    ach().m_ScrollViewer = viewer;
+
+    services->BuildAchievementItems();
+    ASSERT_EQ(viewer->ItemCount(), 2);  // not the internal one, nor the one waiting for "two"
+    EXPECT_EQ(ach().m_TotalVisibleAchievements, 2);
+    EXPECT_EQ(ach().m_TotalVisibleScore, 50);
+    auto slot = [](CScrollViewItem* row, const char* name) {
+        for (auto& item : row->m_Items)
+            if (item.m_Name == name) return item.m_Object.get();
+        return static_cast<engine::SceneObject*>(nullptr);
+    };
+    CScrollViewItem* first = viewer->m_Items[0].get();
+    CScrollViewItem* second = viewer->m_Items[1].get();
+    EXPECT_EQ(text(slot(first, "description")->getComponent<CBaseBitmapFont>()), "Win 1 of 2");
+    EXPECT_EQ(text(slot(first, "points")->getComponent<CBaseBitmapFont>()), "25 points");
+    EXPECT_FALSE(slot(first, "tick")->activeSelf());
+    EXPECT_EQ(text(slot(second, "description")->getComponent<CBaseBitmapFont>()), "A {2} brace, 0 of {1");
+    EXPECT_TRUE(slot(second, "tick")->activeSelf());
 }

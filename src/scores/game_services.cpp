@@ -80,6 +80,7 @@ void CAchievementData::describe(engine::ClassInfo& info) {
     info.field("m_Completed", &C::m_Completed);
     info.field("m_Internal", &C::m_Internal);
     info.field("m_ShowOnCompleted", &C::m_ShowOnCompleted);
+    info.field("m_OnCompletedMessages", &C::m_OnCompletedMessages);
     info.field("m_ActualCompletedCount", &C::m_ActualCompletedCount);
 }
 
@@ -146,16 +147,6 @@ void CGameServices::CDatabaseSettings::CDataTable::describe(engine::ClassInfo& i
 void CGameServices::CDatabaseSettings::describe(engine::ClassInfo& info) {
     info.field("m_ExtraDatabaseColumns", &CDatabaseSettings::m_ExtraDatabaseColumns);
 }
-void CGameServices::CNotifications::describe(engine::ClassInfo& info) {
-    info.field("m_DisplayTime", &CNotifications::m_DisplayTime);
-    info.field("m_Data", &CNotifications::m_Data);
-}
-void CGameServices::CAchievements::describe(engine::ClassInfo& info) {
-    info.field("m_Enabled", &CAchievements::m_Enabled);
-    info.field("m_ShowBannerIcon", &CAchievements::m_ShowBannerIcon);
-    info.field("m_DisplayTime", &CAchievements::m_DisplayTime);
-    info.field("m_Data", &CAchievements::m_Data);
-}
 void CGameServices::CLeaderboardSettings::describe(engine::ClassInfo& info) {
     using C = CLeaderboardSettings;
     info.field("m_AllowZeroScores", &C::m_AllowZeroScores);
@@ -213,6 +204,10 @@ void CGameServices::describe(engine::ClassInfo& info) {
     info.target("SaveFacebookId", &C::SaveFacebookId);
     info.target("DeletePlayerFromPlayerData", &C::DeletePlayerFromPlayerData);
     info.target("CopyUserPictureToTexture", &C::CopyUserPictureToTexture);
+    info.target("UnlockAchievement", &C::UnlockAchievement);
+    info.target("ClearAchievements", &C::ClearAchievements);
+    info.target("DisplayNotification", static_cast<void (C::*)(std::string)>(&C::DisplayNotification));
+    info.target("DisplayNotificationFromInspector", &C::DisplayNotificationFromInspector);
 }
 
 // ---- engine steps ---------------------------------------------------------------------------------
@@ -266,6 +261,8 @@ void CGameServices::FixedUpdate() {
     }
 
     StepState();
+    if (m_Achievements.m_Enabled) m_Achievements.Step(*this, stepTime());
+    m_Notifications.Step(stepTime());
 
     if (engine::SceneObject* icon = m_UI.m_NetworkIcon.get()) {
         const bool show = !m_InternetSettings.m_LocalLeaderboardOnly && !m_InternetSettings.m_DoWeHaveInternet;
@@ -330,7 +327,7 @@ void CGameServices::StepState() {
                     CheckAndModifyPlayerPrefs();
                     next = _State::ProcessInitialiseMessages;
                 } else {
-                    m_Notifications.m_Buffer.push_back({"ERROR ID-01", "Failed to Login to Online Services", 5.0f, "x"});
+                    DisplayNotification(5.0f, "ERROR ID-01", "Failed to Login to Online Services");
                 }
                 Util::Log(this, "[ GamerId: " + MaskedId(m_GamerId) + " ]", &object(), Logging::_LogType::GameServices);
                 m_ForceInitialise = false;

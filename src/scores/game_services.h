@@ -21,10 +21,14 @@
 #include <vector>
 
 class CFadeGraphicsArray;
+class CScrollViewer;
 
 namespace GameServices {
 
 class CLocalScores;
+class CAchievementBannerComp;
+class CAchievementComp;
+class CNotificationBannerComp;
 
 class CGameServices : public CSingleton<CGameServices> {
 public:
@@ -64,19 +68,64 @@ public:
         std::vector<CDataTable> m_ExtraDatabaseColumns;
         static void describe(engine::ClassInfo& info);
     };
-    // The banner notifications the data file lists, and the queue of those raised.
+    // The banner notifications the data file lists, and the queue of those raised. The queue is
+    // drained one banner at a time: slide in for a second, stay the entry's display time, slide
+    // out for a second.
     struct CNotifications {
+        enum class _State { Off = 0, Show = 1, AnimatingOn = 2, Visible = 3, AnimatingOff = 4 };
         float m_DisplayTime = 3.0f;
+        engine::Ref<CNotificationBannerComp> m_BannerComp;
         std::vector<CNotification> m_Data;
         std::deque<CNotification> m_Buffer;
+        _State m_State = _State::Off;
+        float m_InternalTimer = 0;
         static void describe(engine::ClassInfo& info);
+
+        std::deque<CNotification>& Buffer() { return m_Buffer; }
+        _State State() const { return m_State; }
+        void State(_State state) { m_State = state; }
+        // One physics step of the banner queue.
+        void Step(float dt);
     };
+    // Unlocks count progress towards each achievement; the counts live in one preference string
+    // (one digit per achievement, in list order) under the device's key.
     struct CAchievements {
+        enum class _State { CheckPlayerPrefs = 0, Off = 1, AnimatingOn = 2, Visible = 3, AnimatingOff = 4, CompletedDialog = 5 };
         bool m_Enabled = true;
         bool m_ShowBannerIcon = true;
+        bool m_AllowLocalAchievements = false;
         float m_DisplayTime = 3.0f;
+        engine::Ref<CAchievementComp> m_AchievementComp;
+        engine::Ref<CScrollViewer> m_ScrollViewer;
+        engine::Ref<CAchievementBannerComp> m_BannerComp;
         std::vector<CAchievementData> m_Data;
+        MessageList m_OnAchievementCompletedMessages;
+        float m_InternalTimer = 0;
+        _State m_State = _State::CheckPlayerPrefs;
+        int m_TotalVisibleAchievements = 0;
+        int m_TotalVisibleScore = 0;
+        std::deque<std::string> m_Buffer;  // ids waiting to be unlocked
         static void describe(engine::ClassInfo& info);
+
+        int TotalVisibleAchievements() const { return m_TotalVisibleAchievements; }
+        int TotalVisibleScore() const { return m_TotalVisibleScore; }
+        // The first enabled achievement with the id, or null.
+        CAchievementData* GetDataFromId(const std::string& id);
+        void AddToBuffer(const std::string& id) { m_Buffer.push_back(id); }
+        void Unlock(CGameServices& owner, const std::string& id);
+        // Writes every count into the progress string and saves.
+        void UpdatePlayerPrefs(CGameServices& owner);
+        // Reads the progress string (creating it when missing); a damaged string is rewritten.
+        void CheckAndCreatePlayerPrefs(CGameServices& owner);
+        std::string ProgressKey(const CGameServices& owner) const;
+        std::string ProgressText() const;
+        // The counts of a progress string into the list, one digit per place; false when a place
+        // held something else than a digit (that count reads as 0).
+        static bool ReadProgress(const std::string& text, std::vector<CAchievementData>& data);
+        // Whether every prerequisite that names an enabled achievement is completed.
+        bool PrerequisitesHold(const CAchievementData& data);
+        // One physics step of the unlock queue.
+        void Step(CGameServices& owner, float dt);
     };
     struct CLeaderboardSettings {
         bool m_AllowZeroScores = false;
@@ -155,6 +204,21 @@ public:
     // The player's own data goes: the device's rows, its best and weekly values, and the boards are
     // rebuilt as at start-up from the (cleared) local tables and freshly seeded keys.
     void DeletePlayerFromPlayerData();
+
+    // ---- achievements and banners (message targets first)
+    void UnlockAchievement(std::string id);
+    // "1" as the first field also resets the stored counts; the second field may be left out.
+    void ClearAchievements(std::string arguments);
+    void DisplayNotification(std::string notificationId);
+    // "seconds,title,text"; the seconds in the player's number format.
+    void DisplayNotificationFromInspector(std::string arguments);
+    void DisplayNotification(float displaytime, const std::string& title, const std::string& notification);
+    bool AchievementCompleted(const std::string& id) const;
+    bool AllAchievementsUnlocked() const;
+    int HowManyAchievementsUnlocked() const;
+    // The achievements list: one row per enabled, listed achievement whose prerequisites hold.
+    void BuildAchievementItems();
+    int HowManyAchivements() const { return static_cast<int>(m_Achievements.m_Data.size()); }
 
     // ---- leaderboards
     CLeaderboardData* FindLeaderboard(const std::string& name);
@@ -249,3 +313,7 @@ ENGINE_ENUM(GameServices::CGameServices::_State, {"SigningIn", 0}, {"Initialisin
             {"FadeToSocialLeaderboard", 17}, {"FadeToWorldLeaderbooard", 18}, {"CheckAndModifyPlayerPrefs", 19},
             {"EnteringName", 20}, {"Fail", 21}, {"CheckForMatchData", 22}, {"WaitForFriendData", 23},
             {"PopulateTurnbasedData", 24}, {"LoadSecondaryLeaderboard", 25}, {"None", 99})
+ENGINE_ENUM(GameServices::CGameServices::CAchievements::_State, {"CheckPlayerPrefs", 0}, {"Off", 1},
+            {"AnimatingOn", 2}, {"Visible", 3}, {"AnimatingOff", 4}, {"CompletedDialog", 5})
+ENGINE_ENUM(GameServices::CGameServices::CNotifications::_State, {"Off", 0}, {"Show", 1}, {"AnimatingOn", 2},
+            {"Visible", 3}, {"AnimatingOff", 4})

@@ -18,6 +18,7 @@
 //   5 social         must exist
 //   6 share          must exist; when it has children, at least three
 // Flags read as Util::ParseBool does; numbers never depend on the locale.
+#include "core/messages.h"
 #include "engine/registry.h"
 
 #include <cstdint>
@@ -52,10 +53,17 @@ struct CAchievementData {
     bool m_Completed = false;
     bool m_Internal = false;
     std::vector<std::string> m_ShowOnCompleted;  // prerequisite achievement ids
+    MessageList m_OnCompletedMessages;
     int m_ActualCompletedCount = 0;
+
+    int ActualCompletedCount() const { return m_ActualCompletedCount; }
 
     static void describe(engine::ClassInfo& info);
 };
+
+// The description as shown: with an unlock count of 2 or more, "{0}" becomes the progress and "{1}"
+// the unlock count (literally; other braces stay).
+std::string DescriptionText(const CAchievementData& data);
 
 // One leaderboard row. m_UpdateOn is a UTC file time (100-ns ticks since 1601) as decimal text.
 struct CScoreItem {

@@ -1,0 +1,44 @@
+#pragma once
+// The panel components of the game services: the achievements summary (how many are completed
+// and the points they earned) and three placeholders that scenes may hold.
+#include "engine/object.h"
+#include "engine/registry.h"
+
+class CBaseBitmapFont;
+class CFadeGraphicsArray;
+
+namespace GameServices {
+
+class CAchievementComp : public engine::Behaviour {
+public:
+    engine::Ref<CBaseBitmapFont> m_CompletedLabel;
+    engine::Ref<CBaseBitmapFont> m_PointsLabel;
+    engine::Ref<CFadeGraphicsArray> m_FadeAnim;
+    int m_AchievementsCompleted = 0;
+    int m_TotalAchievements = 0;
+    int m_TotalPoints = 0;
+    int m_CompletedPoints = 0;
+
+    static void describe(engine::ClassInfo& info);
+
+    int AchievementsCompleted() const { return m_AchievementsCompleted; }
+    int TotalAchievements() const { return m_TotalAchievements; }
+
+    // Counts afresh at every enable, so a panel opened again shows the counts of now.
+    void OnEnable() override;
+};
+
+class CGiftsComp : public engine::Behaviour {
+public:
+    static void describe(engine::ClassInfo&) {}
+};
+class CInviteComp : public engine::Behaviour {
+public:
+    static void describe(engine::ClassInfo&) {}
+};
+class CQuestsComp : public engine::Behaviour {
+public:
+    static void describe(engine::ClassInfo&) {}
+};
+
+}  // namespace GameServices

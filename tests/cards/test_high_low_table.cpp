@@ -109,7 +109,16 @@ TEST_F(HighLowTest, AWrongGuessShowsTheFailedDialog) {
     makeTables();
     logEverything();
     open("HighLowScreen", "HighLow", 5);
-    if (!wrongGuess()) deck->m_Deck[1].m_Value = deck->m_Deck[0].m_Value == 13 ? 1 : 13;
+    if (!wrongGuess()) {
+        // Two equal cards make both arrows right: make the second one differ, in the deck and in
+        // the table's board, which took its values from the deck when the row was dealt.
+        const int value = deck->m_Deck[0].m_Value == 13 ? 1 : 13;
+        deck->m_Deck[1].m_Value = value;
+        highlow::Board board = highLow->Board();
+        board.values[1] = value;
+        highLow->SetBoard(board);
+    }
+    ASSERT_NE(wrongGuess(), nullptr);
     guess(1, wrongGuess());
     EXPECT_TRUE(highLow->m_GameOver);
     EXPECT_EQ(highLow->m_CurrentNeededCardId, 2);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -135,6 +137,20 @@ void asOrdinaryUser() {
     if (::geteuid() == 0 && ::setgid(65534) == 0) (void)::setuid(65534);
 }
 
+// Whether the ordinary user can start the executable at all: a checkout inside a folder only its
+// owner may enter (mktemp -d makes one) shuts that user out, and those runs would prove nothing.
+bool ordinaryUserCanRun() {
+    if (::geteuid() != 0) return true;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        asOrdinaryUser();
+        ::_exit(::access(CARDGAMES_EXECUTABLE, X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void noRoomToWrite() {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{0, 0};
@@ -208,7 +224,12 @@ TEST(Faults, ValuesOutOfRangeAreRefusedBeforeTheDataFolderIsTouched) {
         {{"--screenshot", (assets.path / "late.png@2").string()}, "after the run ends at 1 s"},
         {{"--screenshot", (assets.path / "a.png").string(), (assets.path / "b.png").string()}, "b.png"},
     };
+    const bool ordinary = ordinaryUserCanRun();
     for (const auto& c : cases) {
+        if (c.asOrdinaryUser && !ordinary) {
+            std::cout << "skipped as the ordinary user, who cannot reach the executable: " << c.args.back() << "\n";
+            continue;
+        }
         std::vector<std::string> args{"--headless", "--data-dir", prefs.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto r = run(args, c.asOrdinaryUser ? std::function<void()>(asOrdinaryUser) : nullptr);
@@ -231,7 +252,12 @@ TEST(Faults, StoreThatCannotBeWrittenRunsOnWithOneMessage) {
         {"another program holding the lock", nullptr, true},
         {"a read-only folder", asOrdinaryUser, false, true},
     };
+    const bool ordinary = ordinaryUserCanRun();
     for (const auto& c : cases) {
+        if (c.readOnlyFolder && !ordinary) {
+            std::cout << "skipped, the ordinary user cannot reach the executable: " << c.what << "\n";
+            continue;
+        }
         Folder data(std::string("store-") + c.what[2]);
         firstRun(data.path);
         const fs::path store = data.path / "preferences.db";

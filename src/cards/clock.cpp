@@ -83,7 +83,6 @@ int CClockSolitaire::StackOf(const CCard* card) const {
 
 // The scene-data stacks, counts, score and moves show the board.
 void CClockSolitaire::publish() {
-    const CDeckOfCards* deck = m_DeckOfCardsComp.get();
     for (std::size_t i = 0; i < m_Stacks.size(); ++i) {
         CStack& stack = m_Stacks[i];
         stack.m_Cards.clear();

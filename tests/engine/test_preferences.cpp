@@ -525,8 +525,11 @@ TEST_F(PreferencesTest, KilledAtRandomMomentsEveryStartOpensAConsistentState) {
         EXPECT_GE(generation, reported) << "round " << round;
         for (int k = 0; k < kKeys; ++k) {
             const std::string key = "key" + std::to_string(k);
-            if (k == 0 && generation % 5 == 0) EXPECT_FALSE(prefs->hasKey(key)) << "round " << round;
-            else if (generation > 0) EXPECT_EQ(prefs->getInt(key, -1), generation) << "round " << round << " " << key;
+            if (k == 0 && generation % 5 == 0) {
+                EXPECT_FALSE(prefs->hasKey(key)) << "round " << round;
+            } else if (generation > 0) {
+                EXPECT_EQ(prefs->getInt(key, -1), generation) << "round " << round << " " << key;
+            }
         }
     }
 }

@@ -66,10 +66,11 @@ TEST(KlondikeExecutable, TitleToATableAndBackByScriptedTaps) {
     EXPECT_EQ(countLines(r.out, "[ Move Cards From Dealt To Dealer Stack ]"), 1) << "the ninth stock tap recycles";
     EXPECT_EQ(countLines(r.out, "<color=red>"), 0) << "no errors on the way";
     EXPECT_NE(r.out.find("solitaireColumns=7"), std::string::npos) << "the column slider stored its value";
-    // Back on the title: the green Klondike button is drawn where the player tapped first.
+    // Back on the title: the green button the player tapped first is drawn there (the pixel sits
+    // left of the caption).
     auto img = engine::Image::load(shot.string());
     ASSERT_TRUE(img);
-    const auto* px = &img->rgba[static_cast<std::size_t>(((1920 - 700) * img->width + 540) * 4)];
+    const auto* px = &img->rgba[static_cast<std::size_t>(((1920 - 700) * img->width + 410) * 4)];
     EXPECT_GT(px[1], 150) << "green channel of the Klondike button";
     EXPECT_LT(px[0], 150);
     fs::remove_all(dir);

@@ -62,7 +62,9 @@ TEST_F(PhysicsTest, RaysFindTheNearestColliderOnTheirLayersWithinReach) {
     for (const Case& c : cases) {
         auto hit = engine::Physics::raycast({c.origin, c.direction.normalized()}, c.reach, c.mask);
         ASSERT_EQ(hit ? hit->collider : nullptr, c.expected) << c.what;
-        if (hit) EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+        }
     }
     sphere->setEnabled(false);
     auto past = engine::Physics::raycast({{0, 0, 0}, {0, 0, 1}}, 250, 1 << kClickLayer);

@@ -319,8 +319,15 @@ TEST_F(AtlasTest, ACardFromThePackedAtlas) {
     // A light face, a blue back, and clear screen around them.
     const Rgba face = at(shot, -50, -20);
     EXPECT_GT(face.r + face.g + face.b, 600) << face;
-    const Rgba blue = at(shot, 50, 0);
-    EXPECT_GT(blue.b, blue.r + 40) << blue;
+    // The back's pattern has light dots: judge the colour over a patch, not one pixel.
+    int red = 0, bluish = 0;
+    for (int dx = -4; dx <= 4; ++dx)
+        for (int dy = -4; dy <= 4; ++dy) {
+            const Rgba p = at(shot, 50.0f + dx, static_cast<float>(dy));
+            red += p.r;
+            bluish += p.b;
+        }
+    EXPECT_GT(bluish, red + 40 * 81);
     EXPECT_TRUE(at(shot, -98, 98).near(gfx::kBlack));
     EXPECT_TRUE(at(shot, 0, 0).near(gfx::kBlack));
 }

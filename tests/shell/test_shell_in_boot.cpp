@@ -182,8 +182,11 @@ TEST_F(ShellInBootTest, TheWrongGuessDialogLeavesTheRowInSight) {
     auto* deck = runtime->find("CardManager")->getComponent<CDeckOfCards>();
     engine::SceneObject* panel = runtime->find("Shell/HighLowFailedDialog/Panel");
     const float panelTop = panel->transform().position().y + 320;
-    for (const auto& card : deck->m_Cards)
-        if (card->object().activeSelf()) EXPECT_GT(card->transform().position().y - 77, panelTop);
+    for (const auto& card : deck->m_Cards) {
+        if (card->object().activeSelf()) {
+            EXPECT_GT(card->transform().position().y - 77, panelTop);
+        }
+    }
     EXPECT_FALSE(runtime->find("Shell/HighLowFailedDialog/Trophy"));
     EXPECT_TRUE(runtime->find("Shell/HighLowCompletedDialog/Trophy"));
 }

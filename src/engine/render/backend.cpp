@@ -513,6 +513,17 @@ void RenderBackend::submit(SDL_Texture* texture, const std::vector<DrawVertex>& 
     rebased_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) rebased_[i] = indices[i] - first;
     const DrawVertex* base = vertices.data() + first;
+    if (software_) {
+        // SDL's rasteriser rounds a fractional corner differently on each side of an edge, so two
+        // quads that share one leave a one-pixel gap or overlap (seams in nine-slice panels).
+        // Whole-pixel corners meet exactly, and match the rectangle copies' rounding.
+        snapped_.assign(base, base + (*hi - first + 1));
+        for (DrawVertex& v : snapped_) {
+            v.x = std::round(v.x);
+            v.y = std::round(v.y);
+        }
+        base = snapped_.data();
+    }
     constexpr int stride = static_cast<int>(sizeof(DrawVertex));
     if (SDL_RenderGeometryRaw(renderer_, texture, &base->x, stride, reinterpret_cast<const SDL_Color*>(&base->color),
                               stride, &base->u, stride, *hi - first + 1, rebased_.data(), static_cast<int>(count),

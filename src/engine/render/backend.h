@@ -120,6 +120,7 @@ private:
     std::unordered_map<std::uint64_t, int> planned_;  // texture id -> shrink for its next upload
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::vector<int> rebased_;
+    std::vector<DrawVertex> snapped_;  // a batch's vertices on whole pixels (software renderer)
     std::vector<DrawVertex> pieces_;  // a batch with its large triangles cut up (software renderer)
     std::vector<int> pieceIndices_;
     std::vector<DrawVertex> labelVertices_;

@@ -95,8 +95,11 @@ void CCardTableBase::countRedeal() {
         if (auto* pacing = dynamic_cast<CRedealAdvert*>(hub->m_RedealComp.get())) pacing->CheckPlayFullscreenAdvert();
 }
 
+// A rules page counts too: the clock must not run while the player is still reading them.
 bool CCardTableBase::dialogUp() const {
-    return tables::activeObject(m_PauseDialog) || tables::activeObject(m_SettingsDialog);
+    if (tables::activeObject(m_PauseDialog) || tables::activeObject(m_SettingsDialog)) return true;
+    const CHelpManager* help = CHelpManager::Instance();
+    return help && help->AnyPageUp();
 }
 
 float CCardTableBase::stepTime() {

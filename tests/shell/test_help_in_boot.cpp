@@ -2,6 +2,7 @@
 // away after that, also in a later run.
 #include "support/boot_scene.h"
 
+#include "cards/klondike.h"
 #include "core/click_lists.h"
 
 namespace {
@@ -38,6 +39,9 @@ TEST_F(HelpInBootTest, TheBackKeyClosesTheRulesPagesBeforeItPauses) {
     tap("Title/KlondikeButton");
     ASSERT_TRUE(active("Shell/howToPlay1"));
     EXPECT_FALSE(pageUp()) << "the table's rules wait for the general page";
+    const auto* klondike = runtime->find("Shell/Klondike")->getComponent<CSolitaire>();
+    frames(150);
+    EXPECT_EQ(klondike->m_GameTime, 0.0f) << "the clock waits while the player reads the rules";
 
     pressBack();
     frames(30);
@@ -52,6 +56,7 @@ TEST_F(HelpInBootTest, TheBackKeyClosesTheRulesPagesBeforeItPauses) {
     EXPECT_FALSE(pageUp());
     EXPECT_FALSE(active("Shell/PauseDialog"));
     EXPECT_TRUE(runtime->find("Lists/Hud")->getComponent<CGenericClickList>()->m_Enable);
+    EXPECT_GT(klondike->m_GameTime, 0.0f) << "and runs once the pages are gone";
 
     pressBack();
     frames(30);

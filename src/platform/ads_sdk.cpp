@@ -197,6 +197,11 @@ AdSize AdSize::anchoredAdaptive(int widthFullScreen, AdOrientation orientation) 
     return {Kind::AnchoredAdaptive, widthFullScreen, height};
 }
 
+AdSize AdSize::currentOrientationAnchoredAdaptiveFullWidth() {
+    const int width = static_cast<int>(std::lround(static_cast<float>(Screen::width()) / dp()));
+    return anchoredAdaptive(width, Screen::width() > Screen::height() ? AdOrientation::Landscape : AdOrientation::Portrait);
+}
+
 const char* fullScreenAdTypeName(FullScreenAdType type) {
     switch (type) {
     case FullScreenAdType::Rewarded: return "Rewarded";
@@ -393,6 +398,12 @@ void AdsSdkStandIn::loadFullScreen(FullScreenAdType type, const std::string& uni
             }
         },
         outcome.delay);
+}
+
+void AdsSdkStandIn::queueForNextFrame(std::function<void()> action) {
+    // An event in the queue now runs at the next drain; posted while the queue drains (from inside
+    // another event), it waits one frame more.
+    post(std::move(action));
 }
 
 void AdsSdkStandIn::show(FullScreenAd& ad, std::function<void(const Reward&)> rewarded) {

@@ -499,11 +499,19 @@ void AdsSdkStandIn::ensureOverlay() {
 // ---- the two stand-ins ---------------------------------------------------------------------------
 
 AdLoadOutcome SimulatedAdsSdk::nextBannerLoad() {
-    return settings_.adsFill == PlatformSettings::Fill::Always ? AdLoadOutcome::fill(settings_.adsLatencySeconds)
+    return settings_.adsFill != PlatformSettings::Fill::Never ? AdLoadOutcome::fill(settings_.adsLatencySeconds)
                                                                : AdLoadOutcome::noFill("No fill", settings_.adsLatencySeconds);
 }
 
-AdLoadOutcome SimulatedAdsSdk::nextLoad(FullScreenAdType) { return nextBannerLoad(); }
+AdLoadOutcome SimulatedAdsSdk::nextLoad(FullScreenAdType) {
+    return settings_.adsFill == PlatformSettings::Fill::Never ? AdLoadOutcome::noFill("No fill", settings_.adsLatencySeconds)
+                                                              : AdLoadOutcome::fill(settings_.adsLatencySeconds);
+}
+
+AdShowOutcome SimulatedAdsSdk::nextShow(FullScreenAdType) {
+    return settings_.adsFill == PlatformSettings::Fill::FailToShow ? AdShowOutcome::failToShow("The advert could not be shown")
+                                                                   : AdShowOutcome::openThenClose();
+}
 
 AdInitializeOutcome ScriptedAdsSdk::nextInitialize() {
     if (initializes_.empty()) return AdsSdkStandIn::nextInitialize();

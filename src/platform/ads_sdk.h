@@ -270,6 +270,7 @@ public:
 protected:
     AdLoadOutcome nextBannerLoad() override;
     AdLoadOutcome nextLoad(FullScreenAdType type) override;
+    AdShowOutcome nextShow(FullScreenAdType type) override;
 
 private:
     PlatformSettings settings_;

@@ -209,4 +209,21 @@ TEST_F(AdsSdkTest, TheSimulatedSdkFillsAsTheSettingsSay) {
     EXPECT_EQ(got, (std::vector<std::string>{"never none", "always ad"}));
 }
 
+TEST_F(AdsSdkTest, FailToShowFillsButNoFullScreenAdvertShows) {
+    PlatformSettings settings;
+    settings.adsLatencySeconds = 0;
+    settings.adsFill = PlatformSettings::Fill::FailToShow;
+    SimulatedAdsSdk sdk(store, lifecycle, settings);
+    std::shared_ptr<FullScreenAd> ad;
+    std::string failed;
+    sdk.loadFullScreen(FullScreenAdType::AppOpen, "u", {}, [&](auto loaded, auto) { ad = loaded; });
+    run(0.1);
+    ASSERT_TRUE(ad);
+    ad->onFullScreenContentFailed = [&](const AdError& e) { failed = e.message; };
+    ad->show();
+    run(0.1);
+    EXPECT_EQ(failed, "The advert could not be shown");
+    EXPECT_EQ(sdk.showingAd(), nullptr);
+}
+
 }  // namespace

@@ -4,10 +4,15 @@
 from boot_kit import DIALOG_PANEL, INK, overlay
 from scene_kit import H, act, button, call, fade, node, ref, sprite, text
 
+import title
+
 FRONT_DOOR = "Managers/AdMediationServer"
 CHECKS = "Managers/InternalAdverts"
 CONSENT = "Managers/Consent"
 ROOT = "Adverts"
+# Where the advertising SDK places its banner: along the top, clear of the fallback banners at the
+# bottom edge of the design.
+BANNER_LOCATION = "Top"
 NO_WIFI_BANNER = ROOT + "/NoWifiBanner"
 NO_CONSENT_BANNER = ROOT + "/NoConsentBanner"
 NO_WIFI_FULLSCREEN = ROOT + "/NoWifiFullscreen"
@@ -59,22 +64,35 @@ def fallbacks():
     ])
 
 
+def once(record):
+    """A record that acts on its first send only: the app-open lists are sent again on later paths
+    (a return to the foreground, a failed interstitial), which must not replay the start-up."""
+    return dict(record, m_MessageType="Single")
+
+
+def back_end():
+    """The advertising back-end. Start-up goes on once its app-open step is over: the closed list
+    brings the title in, whichever way the step ended (shown, skipped, failed)."""
+    return {"type": "CAdmob", "m_AndroidRefocusedAds": True, "m_IsChildFriendly": False,
+            "m_OpenAtStartDetails": {"m_OnClosedMessages": [once(act(title.PATH, "Enable"))],
+                                     "m_OnLoadedMessages": []}}
+
+
 def managers():
     """The front door, inactive until Game's hand-off, and the fallback checks beside it."""
     return [
         node("AdMediationServer", [
-            {"type": "CAdMediationServer", "m_BannerLocation": "Top",
+            {"type": "CAdMediationServer", "m_BannerLocation": BANNER_LOCATION,
              "m_GDPRConsentComp": ref(CONSENT, "GDPRConsent"),
              "m_InternalAdvertisingComp": ref(CHECKS, "CInternalAdvertChecks"),
-             # The do-nothing back-end until the advertising back-end is wired here.
-             "m_AdvertisingComp": ref(FRONT_DOOR, "CUnity")},
-            {"type": "CUnity"},
+             "m_AdvertisingComp": ref(FRONT_DOOR, "CAdmob")},
+            back_end(),
         ], active=False),
         node("InternalAdverts", [{
             "type": "CInternalAdvertChecks",
             "m_ConsentComp": ref(CONSENT, "GDPRConsent"),
             "m_AdvertisingComp": ref(FRONT_DOOR, "CAdMediationServer"),
-            "m_AdmobComp": ref(FRONT_DOOR, "CUnity"),
+            "m_AdmobComp": ref(FRONT_DOOR, "CAdmob"),
             "m_NoWifiBanner": NO_WIFI_BANNER, "m_NoConsentBanner": NO_CONSENT_BANNER,
             "m_NoWifiFullscreen": NO_WIFI_FULLSCREEN, "m_NoConsentFullscreen": NO_CONSENT_FULLSCREEN}]),
     ]

@@ -10,9 +10,9 @@ FRONT_DOOR = "Managers/AdMediationServer"
 CHECKS = "Managers/InternalAdverts"
 CONSENT = "Managers/Consent"
 ROOT = "Adverts"
-# Where the advertising SDK places its banner: along the top, clear of the fallback banners at the
-# bottom edge of the design.
-BANNER_LOCATION = "Top"
+# Where the advertising SDK places its banner: along the bottom edge, where the fallback banners
+# stand in for it, clear of the title's logo and the tables' top band.
+BANNER_LOCATION = "Bottom"
 NO_WIFI_BANNER = ROOT + "/NoWifiBanner"
 NO_CONSENT_BANNER = ROOT + "/NoConsentBanner"
 NO_WIFI_FULLSCREEN = ROOT + "/NoWifiFullscreen"

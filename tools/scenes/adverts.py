@@ -4,8 +4,6 @@
 from boot_kit import DIALOG_PANEL, INK, overlay
 from scene_kit import H, act, button, call, fade, node, ref, sprite, text
 
-import title
-
 FRONT_DOOR = "Managers/AdMediationServer"
 CHECKS = "Managers/InternalAdverts"
 CONSENT = "Managers/Consent"
@@ -64,18 +62,13 @@ def fallbacks():
     ])
 
 
-def once(record):
-    """A record that acts on its first send only: the app-open lists are sent again on later paths
-    (a return to the foreground, a failed interstitial), which must not replay the start-up."""
-    return dict(record, m_MessageType="Single")
-
-
 def back_end():
-    """The advertising back-end. Start-up goes on once its app-open step is over: the closed list
-    brings the title in, whichever way the step ended (shown, skipped, failed)."""
+    """The advertising back-end. Its app-open lists (loaded, closed) come once the app-open step is
+    over, whichever way it ended, and again on every later app-open advert. The title is up from
+    the start, so nothing waits on them yet: a record that brought the title in would, coming after
+    the player has opened a table, put the title over the table."""
     return {"type": "CAdmob", "m_AndroidRefocusedAds": True, "m_IsChildFriendly": False,
-            "m_OpenAtStartDetails": {"m_OnClosedMessages": [once(act(title.PATH, "Enable"))],
-                                     "m_OnLoadedMessages": []}}
+            "m_OpenAtStartDetails": {"m_OnClosedMessages": [], "m_OnLoadedMessages": []}}
 
 
 def managers():

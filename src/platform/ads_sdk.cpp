@@ -199,7 +199,11 @@ AdSize AdSize::anchoredAdaptive(int widthFullScreen, AdOrientation orientation) 
 
 AdSize AdSize::currentOrientationAnchoredAdaptiveFullWidth() {
     const int width = static_cast<int>(std::lround(static_cast<float>(Screen::width()) / dp()));
-    return anchoredAdaptive(width, Screen::width() > Screen::height() ? AdOrientation::Landscape : AdOrientation::Portrait);
+    AdSize size = anchoredAdaptive(width, Screen::width() > Screen::height() ? AdOrientation::Landscape : AdOrientation::Portrait);
+    // Never more than 15% of the screen's height (a wide landscape screen), nor less than 50.
+    const int screenHeight = static_cast<int>(std::lround(static_cast<float>(Screen::height()) / dp()));
+    size.height = std::max(50, std::min(size.height, static_cast<int>(std::lround(screenHeight * 0.15))));
+    return size;
 }
 
 const char* fullScreenAdTypeName(FullScreenAdType type) {

@@ -66,9 +66,12 @@ std::string describe(const AdRequest& request) {
     return out;
 }
 
+// Calls a copy: a handler may replace or clear itself, or destroy its advert, while it runs.
 template <typename F, typename... A>
 void fire(const F& handler, A&&... args) {
-    if (handler) handler(std::forward<A>(args)...);
+    if (!handler) return;
+    F call = handler;
+    call(std::forward<A>(args)...);
 }
 
 // ---- what the player sees ----------------------------------------------------------------------
@@ -264,6 +267,7 @@ void FullScreenAd::destroy() {
 
 void FullScreenAd::close() {
     if (state_ != State::Showing) return;
+    const std::shared_ptr<FullScreenAd> keep = sdk_->shared(*this);  // the handler may let go of it
     sdk_->record(std::string(fullScreenAdTypeName(type_)) + ".close()");
     state_ = State::Closed;
     fire(onFullScreenContentClosed);
@@ -463,8 +467,9 @@ void AdsSdkStandIn::show(FullScreenAd& ad, std::function<void(const Reward&)> re
         fire(rewarded, Reward{});
     });
     post(
-        [this, live, name] {
-            FullScreenAd* a = live();
+        [this, weak, name] {
+            // Held for the event: its handler may destroy the advert and drop the last reference.
+            std::shared_ptr<FullScreenAd> a = weak.lock();
             if (!a || a->state_ != FullScreenAd::State::Showing) return;
             a->state_ = FullScreenAd::State::Closed;
             record(name + ".onFullScreenContentClosed");
@@ -472,6 +477,12 @@ void AdsSdkStandIn::show(FullScreenAd& ad, std::function<void(const Reward&)> re
             finish(*a);
         },
         seconds);
+}
+
+std::shared_ptr<FullScreenAd> AdsSdkStandIn::shared(FullScreenAd& ad) const {
+    for (const auto& a : loaded_)
+        if (a.get() == &ad) return a;
+    return nullptr;
 }
 
 void AdsSdkStandIn::finish(FullScreenAd& ad) {

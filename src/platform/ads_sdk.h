@@ -248,6 +248,7 @@ private:
     void bannerLoad(BannerView& view, const AdRequest& request);
     void show(FullScreenAd& ad, std::function<void(const Reward&)> rewarded);
     void finish(FullScreenAd& ad);
+    std::shared_ptr<FullScreenAd> shared(FullScreenAd& ad) const;
     void ensureOverlay();
 
     SharedPreferencesStore& store_;

@@ -66,9 +66,12 @@ std::string describe(const AdRequest& request) {
     return out;
 }
 
+// Calls a copy: a handler may replace or clear itself, or destroy its advert, while it runs.
 template <typename F, typename... A>
 void fire(const F& handler, A&&... args) {
-    if (handler) handler(std::forward<A>(args)...);
+    if (!handler) return;
+    F call = handler;
+    call(std::forward<A>(args)...);
 }
 
 // ---- what the player sees ----------------------------------------------------------------------
@@ -197,6 +200,15 @@ AdSize AdSize::anchoredAdaptive(int widthFullScreen, AdOrientation orientation) 
     return {Kind::AnchoredAdaptive, widthFullScreen, height};
 }
 
+AdSize AdSize::currentOrientationAnchoredAdaptiveFullWidth() {
+    const int width = static_cast<int>(std::lround(static_cast<float>(Screen::width()) / dp()));
+    AdSize size = anchoredAdaptive(width, Screen::width() > Screen::height() ? AdOrientation::Landscape : AdOrientation::Portrait);
+    // Never more than 15% of the screen's height (a wide landscape screen), nor less than 50.
+    const int screenHeight = static_cast<int>(std::lround(static_cast<float>(Screen::height()) / dp()));
+    size.height = std::max(50, std::min(size.height, static_cast<int>(std::lround(screenHeight * 0.15))));
+    return size;
+}
+
 const char* fullScreenAdTypeName(FullScreenAdType type) {
     switch (type) {
     case FullScreenAdType::Rewarded: return "Rewarded";
@@ -255,6 +267,7 @@ void FullScreenAd::destroy() {
 
 void FullScreenAd::close() {
     if (state_ != State::Showing) return;
+    const std::shared_ptr<FullScreenAd> keep = sdk_->shared(*this);  // the handler may let go of it
     sdk_->record(std::string(fullScreenAdTypeName(type_)) + ".close()");
     state_ = State::Closed;
     fire(onFullScreenContentClosed);
@@ -395,6 +408,12 @@ void AdsSdkStandIn::loadFullScreen(FullScreenAdType type, const std::string& uni
         outcome.delay);
 }
 
+void AdsSdkStandIn::queueForNextFrame(std::function<void()> action) {
+    // An event in the queue now runs at the next drain; posted while the queue drains (from inside
+    // another event), it waits one frame more.
+    post(std::move(action));
+}
+
 void AdsSdkStandIn::show(FullScreenAd& ad, std::function<void(const Reward&)> rewarded) {
     const std::string name = fullScreenAdTypeName(ad.type_);
     record(name + ".show()");
@@ -448,8 +467,9 @@ void AdsSdkStandIn::show(FullScreenAd& ad, std::function<void(const Reward&)> re
         fire(rewarded, Reward{});
     });
     post(
-        [this, live, name] {
-            FullScreenAd* a = live();
+        [this, weak, name] {
+            // Held for the event: its handler may destroy the advert and drop the last reference.
+            std::shared_ptr<FullScreenAd> a = weak.lock();
             if (!a || a->state_ != FullScreenAd::State::Showing) return;
             a->state_ = FullScreenAd::State::Closed;
             record(name + ".onFullScreenContentClosed");
@@ -457,6 +477,12 @@ void AdsSdkStandIn::show(FullScreenAd& ad, std::function<void(const Reward&)> re
             finish(*a);
         },
         seconds);
+}
+
+std::shared_ptr<FullScreenAd> AdsSdkStandIn::shared(FullScreenAd& ad) const {
+    for (const auto& a : loaded_)
+        if (a.get() == &ad) return a;
+    return nullptr;
 }
 
 void AdsSdkStandIn::finish(FullScreenAd& ad) {
@@ -488,11 +514,19 @@ void AdsSdkStandIn::ensureOverlay() {
 // ---- the two stand-ins ---------------------------------------------------------------------------
 
 AdLoadOutcome SimulatedAdsSdk::nextBannerLoad() {
-    return settings_.adsFill == PlatformSettings::Fill::Always ? AdLoadOutcome::fill(settings_.adsLatencySeconds)
+    return settings_.adsFill != PlatformSettings::Fill::Never ? AdLoadOutcome::fill(settings_.adsLatencySeconds)
                                                                : AdLoadOutcome::noFill("No fill", settings_.adsLatencySeconds);
 }
 
-AdLoadOutcome SimulatedAdsSdk::nextLoad(FullScreenAdType) { return nextBannerLoad(); }
+AdLoadOutcome SimulatedAdsSdk::nextLoad(FullScreenAdType) {
+    return settings_.adsFill == PlatformSettings::Fill::Never ? AdLoadOutcome::noFill("No fill", settings_.adsLatencySeconds)
+                                                              : AdLoadOutcome::fill(settings_.adsLatencySeconds);
+}
+
+AdShowOutcome SimulatedAdsSdk::nextShow(FullScreenAdType) {
+    return settings_.adsFill == PlatformSettings::Fill::FailToShow ? AdShowOutcome::failToShow("The advert could not be shown")
+                                                                   : AdShowOutcome::openThenClose();
+}
 
 AdInitializeOutcome ScriptedAdsSdk::nextInitialize() {
     if (initializes_.empty()) return AdsSdkStandIn::nextInitialize();

@@ -68,6 +68,8 @@ struct AdSize {
     static AdSize leaderboard() { return {Kind::Leaderboard, 728, 90}; }
     // The full width of the screen in the given orientation, with the height the width calls for.
     static AdSize anchoredAdaptive(int widthFullScreen, AdOrientation orientation);
+    // The anchored adaptive banner for the screen's current orientation at its full width.
+    static AdSize currentOrientationAnchoredAdaptiveFullWidth();
 };
 
 enum class AdPosition { Top = 0, TopLeft = 1, TopRight = 2, Bottom = 3, BottomLeft = 4, BottomRight = 5 };
@@ -169,6 +171,9 @@ public:
     virtual std::shared_ptr<BannerView> createBanner(const std::string& unit, AdSize size, AdPosition position) = 0;
     virtual void loadFullScreen(FullScreenAdType type, const std::string& unit, const AdRequest& request,
                                 FullScreenAd::LoadCallback done) = 0;
+    // Runs the action at the start of the next frame, before any component updates (called from
+    // inside an event, that is the frame after the event's).
+    virtual void queueForNextFrame(std::function<void()> action) = 0;
 };
 
 // How one load ends.
@@ -216,6 +221,7 @@ public:
     std::shared_ptr<BannerView> createBanner(const std::string& unit, AdSize size, AdPosition position) override;
     void loadFullScreen(FullScreenAdType type, const std::string& unit, const AdRequest& request,
                         FullScreenAd::LoadCallback done) override;
+    void queueForNextFrame(std::function<void()> action) override;
 
     // Every call and event in order, e.g. "BannerView.load(unit, npa=1)", "Interstitial.onImpression".
     const std::vector<std::string>& calls() const { return calls_; }
@@ -242,6 +248,7 @@ private:
     void bannerLoad(BannerView& view, const AdRequest& request);
     void show(FullScreenAd& ad, std::function<void(const Reward&)> rewarded);
     void finish(FullScreenAd& ad);
+    std::shared_ptr<FullScreenAd> shared(FullScreenAd& ad) const;
     void ensureOverlay();
 
     SharedPreferencesStore& store_;
@@ -264,6 +271,7 @@ public:
 protected:
     AdLoadOutcome nextBannerLoad() override;
     AdLoadOutcome nextLoad(FullScreenAdType type) override;
+    AdShowOutcome nextShow(FullScreenAdType type) override;
 
 private:
     PlatformSettings settings_;

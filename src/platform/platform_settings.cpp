@@ -92,7 +92,7 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
         const Json& a = object(doc, "ads", label);
         onlyKnown(a, label, "ads.", {"fill", "latency_seconds", "show_seconds"});
         if (a.contains("fill"))
-            s.adsFill = choice<Fill>(a["fill"], label, "ads.fill", {{"always", Fill::Always}, {"never", Fill::Never}});
+            s.adsFill = choice<Fill>(a["fill"], label, "ads.fill", {{"always", Fill::Always}, {"never", Fill::Never}, {"fail_to_show", Fill::FailToShow}});
         auto seconds = [&](const char* key, const char* field, double& out) {
             if (!a.contains(key)) return;
             const Json& v = a[key];

@@ -9,7 +9,7 @@
 //    "consent": {"region": "eea",           eea | us | other (where the simulated device is)
 //                "answer": "ask"},          accept | refuse | dismiss | ask (a dialog in a window)
 //    "remote_config": {"source": "none"},   none | file:<path> | url:https://...
-//    "ads": {"fill": "always",              always | never
+//    "ads": {"fill": "always",              always | never | fail_to_show (full-screen adverts load but never show)
 //            "latency_seconds": 0.5,        how long an advert takes to load
 //            "show_seconds": 3},            how long a full-screen advert stays up
 //    "localization": {"geolocation_url": ""}}  https://... answering "ip,...,country,..."; "" = no lookup
@@ -29,7 +29,7 @@ struct PlatformSettings {
     enum class Network { Online, Carrier, Offline, Auto };
     enum class Region { Eea, Us, Other };
     enum class Answer { Accept, Refuse, Dismiss, Ask };
-    enum class Fill { Always, Never };
+    enum class Fill { Always, Never, FailToShow };
 
     std::string platform = "Android";
     Network network = Network::Auto;

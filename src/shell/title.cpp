@@ -110,7 +110,9 @@ void CTitle::FixedUpdate() {
     }
     if (!m_AdvertsInitialised) {
         Game* game = Game::Instance();
-        if (engine::Component* frontDoor = game ? game->m_AdvertMediationServerComp.get() : nullptr) {
+        engine::Component* frontDoor = game ? game->m_AdvertMediationServerComp.get() : nullptr;
+        // The front door exists once Game has switched it on: a message to it before then is lost.
+        if (frontDoor && frontDoor->object().activeInHierarchy()) {
             // The back-end's loading gates: banner after 0.25 s, full screen after 3 s, rewarded after 5 s.
             try {
                 engine::sendMessage(frontDoor->object(), "AllowBannerLoad", 0.25f);

@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,41 @@ TEST_F(AdsSdkTest, TheSimulatedSdkFillsAsTheSettingsSay) {
     EXPECT_TRUE(got.empty());
     run(0.2);
     EXPECT_EQ(got, (std::vector<std::string>{"never none", "always ad"}));
+}
+
+TEST_F(AdsSdkTest, TheFullWidthAdaptiveBannerKeepsToAShareOfTheScreenHeight) {
+    struct Case {
+        int width, height;  // the screen, in pixels
+        int dpWidth, dpHeight;
+    };
+    // A 360-wide phone is one pixel to the unit; wider screens scale with their shorter side.
+    const Case cases[] = {{540, 960, 360, 54}, {1080, 1920, 360, 54}, {1920, 1080, 640, 54}, {2400, 1080, 800, 54},
+                          {1000, 1000, 360, 54}};
+    for (const Case& c : cases) {
+        engine::Screen::setSize(c.width, c.height);
+        const AdSize size = AdSize::currentOrientationAnchoredAdaptiveFullWidth();
+        EXPECT_EQ(size.kind, AdSize::Kind::AnchoredAdaptive);
+        EXPECT_EQ(size.width, c.dpWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(size.height, c.dpHeight) << c.width << "x" << c.height;
+    }
+    engine::Screen::setSize(540, 960);
+}
+
+TEST_F(AdsSdkTest, FailToShowFillsButNoFullScreenAdvertShows) {
+    PlatformSettings settings;
+    settings.adsLatencySeconds = 0;
+    settings.adsFill = PlatformSettings::Fill::FailToShow;
+    SimulatedAdsSdk sdk(store, lifecycle, settings);
+    std::shared_ptr<FullScreenAd> ad;
+    std::string failed;
+    sdk.loadFullScreen(FullScreenAdType::AppOpen, "u", {}, [&](auto loaded, auto) { ad = loaded; });
+    run(0.1);
+    ASSERT_TRUE(ad);
+    ad->onFullScreenContentFailed = [&](const AdError& e) { failed = e.message; };
+    ad->show();
+    run(0.1);
+    EXPECT_EQ(failed, "The advert could not be shown");
+    EXPECT_EQ(sdk.showingAd(), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@ FRONT_DOOR = "Managers/AdMediationServer"
 CHECKS = "Managers/InternalAdverts"
 CONSENT = "Managers/Consent"
 ROOT = "Adverts"
+# Where the advertising SDK places its banner: along the bottom edge, where the fallback banners
+# stand in for it, clear of the title's logo and the tables' top band.
+BANNER_LOCATION = "Bottom"
 NO_WIFI_BANNER = ROOT + "/NoWifiBanner"
 NO_CONSENT_BANNER = ROOT + "/NoConsentBanner"
 NO_WIFI_FULLSCREEN = ROOT + "/NoWifiFullscreen"
@@ -59,22 +62,30 @@ def fallbacks():
     ])
 
 
+def back_end():
+    """The advertising back-end. Its app-open lists (loaded, closed) come once the app-open step is
+    over, whichever way it ended, and again on every later app-open advert. The title is up from
+    the start, so nothing waits on them yet: a record that brought the title in would, coming after
+    the player has opened a table, put the title over the table."""
+    return {"type": "CAdmob", "m_AndroidRefocusedAds": True, "m_IsChildFriendly": False,
+            "m_OpenAtStartDetails": {"m_OnClosedMessages": [], "m_OnLoadedMessages": []}}
+
+
 def managers():
     """The front door, inactive until Game's hand-off, and the fallback checks beside it."""
     return [
         node("AdMediationServer", [
-            {"type": "CAdMediationServer", "m_BannerLocation": "Top",
+            {"type": "CAdMediationServer", "m_BannerLocation": BANNER_LOCATION,
              "m_GDPRConsentComp": ref(CONSENT, "GDPRConsent"),
              "m_InternalAdvertisingComp": ref(CHECKS, "CInternalAdvertChecks"),
-             # The do-nothing back-end until the advertising back-end is wired here.
-             "m_AdvertisingComp": ref(FRONT_DOOR, "CUnity")},
-            {"type": "CUnity"},
+             "m_AdvertisingComp": ref(FRONT_DOOR, "CAdmob")},
+            back_end(),
         ], active=False),
         node("InternalAdverts", [{
             "type": "CInternalAdvertChecks",
             "m_ConsentComp": ref(CONSENT, "GDPRConsent"),
             "m_AdvertisingComp": ref(FRONT_DOOR, "CAdMediationServer"),
-            "m_AdmobComp": ref(FRONT_DOOR, "CUnity"),
+            "m_AdmobComp": ref(FRONT_DOOR, "CAdmob"),
             "m_NoWifiBanner": NO_WIFI_BANNER, "m_NoConsentBanner": NO_CONSENT_BANNER,
             "m_NoWifiFullscreen": NO_WIFI_FULLSCREEN, "m_NoConsentFullscreen": NO_CONSENT_FULLSCREEN}]),
     ]

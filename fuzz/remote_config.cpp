@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int subscription = service->subscribeFetchCompleted(
         [gate](const engine::RemoteConfigResponse& response) { gate->ApplyRemoteSettings(response); });
     service->fetchConfigs(engine::RemoteConfigAttributes{}, engine::RemoteConfigAttributes{});
-    fw.runtime.stepFrame(0);  // the answer arrives
+    // The answer comes through the main loop's events, those of the runtime that is current.
+    engine::Runtime* loop = engine::Runtime::current();
+    (loop ? *loop : fw.runtime).stepFrame(0);
 
     FUZZ_CHECK(gate->InitialisedRemoteSettings(), "the answer was not handled");
     FUZZ_CHECK(consentObject->activeSelf(), "the consent object was not switched on");

@@ -51,8 +51,11 @@ struct Token {
     char letter;
     int width;
 };
+// A two-digit year names one in 1950..2049, as the invariant calendar reads it.
+int twoDigitYear(int yy) { return yy < 50 ? 2000 + yy : 1900 + yy; }
+
 std::optional<Token> tokenAt(std::string_view pattern, std::size_t i) {
-    static const Token tokens[] = {{'y', 4}, {'M', 2}, {'d', 2}, {'H', 2}, {'m', 2}, {'s', 2}};
+    static const Token tokens[] = {{'y', 4}, {'y', 2}, {'M', 2}, {'d', 2}, {'H', 2}, {'m', 2}, {'s', 2}};
     for (const Token& t : tokens) {
         if (pattern.size() - i < static_cast<std::size_t>(t.width)) continue;
         bool all = true;
@@ -164,7 +167,7 @@ std::string Culture::formatPattern(std::string_view pattern, const CivilTime& t)
         if (std::optional<Token> tok = tokenAt(pattern, i)) {
             int v = 0;
             switch (tok->letter) {
-                case 'y': v = t.year; break;
+                case 'y': v = tok->width == 2 ? t.year % 100 : t.year; break;
                 case 'M': v = t.month; break;
                 case 'd': v = t.day; break;
                 case 'H': v = t.hour; break;
@@ -194,7 +197,7 @@ std::optional<CivilTime> Culture::parsePattern(std::string_view pattern, std::st
                 v = v * 10 + (c - '0');
             }
             switch (tok->letter) {
-                case 'y': t.year = v; break;
+                case 'y': t.year = width == 2 ? twoDigitYear(v) : v; break;
                 case 'M': t.month = v; break;
                 case 'd': t.day = v; break;
                 case 'H': t.hour = v; break;

@@ -104,8 +104,8 @@ public:
 };
 
 struct Culture {
-    // Patterns of the letters yyyy, MM, dd, HH, mm, ss (each exactly that many digits) and literal
-    // characters in between.
+    // Patterns of the letters yyyy, yy, MM, dd, HH, mm, ss (each exactly that many digits; yy is a
+    // year in 1950..2049) and literal characters in between.
     std::string generalPattern = "MM/dd/yyyy HH:mm:ss";  // date and time
     std::string shortDatePattern = "MM/dd/yyyy";
     char decimalSeparator = '.';

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -104,6 +105,15 @@ void HttpRequest::finish(long status, std::string error, std::vector<std::uint8_
     error_ = std::move(error);
     bytes_ = std::move(bytes);
     done_ = true;
+    if (onDone_) std::exchange(onDone_, nullptr)();
+}
+
+void HttpRequest::whenDone(std::function<void()> callback) {
+    if (done_) {
+        if (callback) callback();
+        return;
+    }
+    onDone_ = std::move(callback);
 }
 
 struct Http::Impl {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ public:
     // The body decoded as an image, once, on first use; empty while pending, on failure or for non-images.
     const std::optional<Image>& image() const;
     std::string url() const { return url_; }
+    // Runs `callback` once, inside the poll() that completes the request, after its result is in
+    // place; at once when the request is already done. A later call replaces an earlier callback.
+    void whenDone(std::function<void()> callback);
 
 private:
     friend class Http;
@@ -45,6 +49,7 @@ private:
     std::vector<std::uint8_t> bytes_;
     mutable bool imageDecoded_ = false;
     mutable std::optional<Image> image_;
+    std::function<void()> onDone_;
 };
 
 // Local file reads (file:// addresses, streaming assets) use the same request type.

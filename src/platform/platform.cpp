@@ -24,6 +24,8 @@ struct Services {
     AppLifecycle lifecycle;
     std::unique_ptr<AdsSdk> ownAds;
     AdsSdk* ads = nullptr;
+    std::unique_ptr<RemoteConfigService> ownRemoteConfig;
+    RemoteConfigService* remoteConfig = nullptr;
 };
 
 Services& services() {
@@ -95,6 +97,15 @@ AdsSdk& Platform::ads() {
     return *s.ads;
 }
 
+RemoteConfigService& Platform::remoteConfig() {
+    Services& s = services();
+    if (!s.remoteConfig) {
+        s.ownRemoteConfig = std::make_unique<HttpRemoteConfig>(PlatformSettings::current());
+        s.remoteConfig = s.ownRemoteConfig.get();
+    }
+    return *s.remoteConfig;
+}
+
 void FullScreenAd::load(FullScreenAdType type, const std::string& unit, const AdRequest& request, LoadCallback done) {
     Platform::ads().loadFullScreen(type, unit, request, std::move(done));
 }
@@ -105,6 +116,7 @@ void Platform::setSharedPreferences(SharedPreferencesStore* store) { services().
 void Platform::setVibrator(Vibrator* vibrator) { services().vibrator = vibrator; }
 void Platform::setPartners(PartnerConsent* partners) { services().partners = partners; }
 void Platform::setAds(AdsSdk* sdk) { services().ads = sdk; }
+void Platform::setRemoteConfig(RemoteConfigService* service) { services().remoteConfig = service; }
 
 void Platform::installSimulated(const PlatformSettings& settings, bool interactive) {
     reset();
@@ -122,6 +134,8 @@ void Platform::installSimulated(const PlatformSettings& settings, bool interacti
     s.vibrator = s.ownVibrator.get();
     s.ownAds = std::make_unique<SimulatedAdsSdk>(*s.store, s.lifecycle, settings);
     s.ads = s.ownAds.get();
+    s.ownRemoteConfig = std::make_unique<HttpRemoteConfig>(settings);
+    s.remoteConfig = s.ownRemoteConfig.get();
 }
 
 void Platform::reset() {
@@ -133,6 +147,8 @@ void Platform::reset() {
     s.share = nullptr;
     s.partners = nullptr;
     s.ads = nullptr;
+    s.remoteConfig = nullptr;
+    s.ownRemoteConfig.reset();
     s.ownAds.reset();
     s.ownPartners.reset();
     s.ownConsent.reset();

@@ -9,6 +9,7 @@
 #include "platform/partner_consent.h"
 #include "platform/platform_settings.h"
 #include "platform/reachability.h"
+#include "platform/remote_config.h"
 #include "platform/share.h"
 #include "platform/shared_preferences.h"
 #include "platform/vibrator.h"
@@ -25,6 +26,7 @@ public:
     static ShareSheet& share();
     static PartnerConsent& partners();
     static AdsSdk& ads();
+    static RemoteConfigService& remoteConfig();
 
     static void setConsent(ConsentSdk* sdk);
     static void setReachability(NetworkReachability* reachability);
@@ -33,6 +35,7 @@ public:
     static void setShare(ShareSheet* sheet);
     static void setPartners(PartnerConsent* partners);
     static void setAds(AdsSdk* sdk);
+    static void setRemoteConfig(RemoteConfigService* service);
 
     // The executable's: simulated services from the settings, shared preferences under the data
     // folder; `interactive` (a window) lets the consent form ask the player.

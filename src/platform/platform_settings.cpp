@@ -77,7 +77,7 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
     }
     if (doc.contains("remote_config")) {
         const Json& r = object(doc, "remote_config", label);
-        onlyKnown(r, label, "remote_config.", {"source"});
+        onlyKnown(r, label, "remote_config.", {"source", "latency_seconds"});
         if (r.contains("source")) {
             if (!r["source"].is_string()) fail(label, "remote_config.source", "wants text");
             const std::string source = r["source"].get<std::string>();
@@ -86,6 +86,12 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
                             (source.rfind("url:https://", 0) == 0 && source.size() > 12);
             if (!ok) fail(label, "remote_config.source", "\"" + source + "\" is not none, file:<path> or url:https://...");
             s.remoteConfigSource = source;
+        }
+        if (r.contains("latency_seconds")) {
+            const Json& v = r["latency_seconds"];
+            if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > 600)
+                fail(label, "remote_config.latency_seconds", "wants a number of seconds from 0 to 600");
+            s.remoteConfigLatencySeconds = v.get<double>();
         }
     }
     if (doc.contains("ads")) {

@@ -8,7 +8,8 @@
 //    "network": "auto",                     online | carrier | offline | auto (the host's interfaces)
 //    "consent": {"region": "eea",           eea | us | other (where the simulated device is)
 //                "answer": "ask"},          accept | refuse | dismiss | ask (a dialog in a window)
-//    "remote_config": {"source": "none"},   none | file:<path> | url:https://...
+//    "remote_config": {"source": "none",    none (the bundled remote_config.json) | file:<path> | url:https://...
+//                      "latency_seconds": 0},  how long the configuration takes to arrive
 //    "ads": {"fill": "always",              always | never | fail_to_show (full-screen adverts load but never show)
 //            "latency_seconds": 0.5,        how long an advert takes to load
 //            "show_seconds": 3},            how long a full-screen advert stays up
@@ -36,6 +37,7 @@ struct PlatformSettings {
     Region consentRegion = Region::Eea;
     Answer consentAnswer = Answer::Ask;
     std::string remoteConfigSource = "none";
+    double remoteConfigLatencySeconds = 0;
     Fill adsFill = Fill::Always;
     double adsShowSeconds = 3;
     double adsLatencySeconds = 0.5;

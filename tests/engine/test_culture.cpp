@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 using engine::CivilTime;
 using engine::Culture;
@@ -118,6 +119,17 @@ TEST(Culture, DatePatternsRoundTripAndParseNothingElse) {
     // A text of one culture that the other would misread is not quietly accepted as another day.
     EXPECT_EQ(british.parseShortDate("13/05/2024"), date(2024, 5, 13));
     EXPECT_FALSE(inv.parseShortDate("13/05/2024"));
+
+    // Two-digit years name a year from 1950 to 2049.
+    struct Case {
+        const char* text;
+        std::optional<CivilTime> expected;
+    };
+    const Case twoDigit[] = {{"05-03-25", date(2025, 3, 5)}, {"31-12-49", date(2049, 12, 31)},
+                             {"01-01-50", date(1950, 1, 1)}, {"29-02-23", std::nullopt},
+                             {"5-3-25", std::nullopt},       {"05-03-2025", std::nullopt}};
+    for (const auto& c : twoDigit) EXPECT_EQ(Culture::parsePattern("dd-MM-yy", c.text), c.expected) << c.text;
+    EXPECT_EQ(Culture::formatPattern("dd-MM-yy", date(1999, 7, 4)), "04-07-99");
 }
 
 TEST(Culture, DecimalsFollowTheCultureSeparator) {

@@ -21,7 +21,7 @@ TEST(PlatformSettings, EmptyObjectKeepsTheDefaults) {
 TEST(PlatformSettings, ReadsEveryField) {
     PlatformSettings s = PlatformSettings::parse(
         R"({"platform":"iOS","network":"offline","consent":{"region":"us","answer":"refuse"},
-            "remote_config":{"source":"url:https://example.org/config.json"},"ads":{"fill":"never","show_seconds":1.5,
+            "remote_config":{"source":"url:https://example.org/config.json","latency_seconds":8},"ads":{"fill":"never","show_seconds":1.5,
             "latency_seconds":2},"localization":{"geolocation_url":"https://example.org/geo.csv"}})",
         "p.json");
     EXPECT_FALSE(s.onAndroid());
@@ -29,6 +29,7 @@ TEST(PlatformSettings, ReadsEveryField) {
     EXPECT_EQ(s.consentRegion, PlatformSettings::Region::Us);
     EXPECT_EQ(s.consentAnswer, PlatformSettings::Answer::Refuse);
     EXPECT_EQ(s.remoteConfigSource, "url:https://example.org/config.json");
+    EXPECT_DOUBLE_EQ(s.remoteConfigLatencySeconds, 8);
     EXPECT_EQ(s.adsFill, PlatformSettings::Fill::Never);
     EXPECT_DOUBLE_EQ(s.adsShowSeconds, 1.5);
     EXPECT_DOUBLE_EQ(s.adsLatencySeconds, 2);
@@ -51,6 +52,8 @@ TEST(PlatformSettings, ErrorsNameTheFileAndTheField) {
         {R"({"consent":{"colour":"red"}})", "p.json: consent.colour: unknown field"},
         {R"({"remote_config":{"source":"url:http://example.org"}})", "p.json: remote_config.source:"},
         {R"({"remote_config":{"source":"file:"}})", "p.json: remote_config.source:"},
+        {R"({"remote_config":{"latency_seconds":-1}})", "p.json: remote_config.latency_seconds:"},
+        {R"({"remote_config":{"latency":1}})", "p.json: remote_config.latency: unknown field"},
         {R"({"ads":{"show_seconds":-1}})", "p.json: ads.show_seconds:"},
         {R"({"ads":{"show_seconds":"3"}})", "p.json: ads.show_seconds:"},
         {R"({"ads":{"latency_seconds":601}})", "p.json: ads.latency_seconds:"},

@@ -112,3 +112,4 @@ def wire(objects):
     objects.append(fallbacks())
     component(find(objects, "Game"), "Game")["m_AdvertMediationServerComp"] = ref(FRONT_DOOR, "CAdMediationServer")
     component(find(objects, CONSENT), "GDPRConsent")["m_AdvertMediationServerComp"] = ref(FRONT_DOOR, "CAdMediationServer")
+    find(objects, CONSENT)["active"] = False  # the remote-configuration gate switches it on

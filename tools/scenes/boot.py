@@ -21,6 +21,7 @@ import managers  # noqa: E402
 import memory  # noqa: E402
 import pairs  # noqa: E402
 import pyramid  # noqa: E402
+import remote_config  # noqa: E402
 import scores  # noqa: E402
 import settings  # noqa: E402
 import shell  # noqa: E402
@@ -136,6 +137,7 @@ def build():
     ]
     objects[3] = managers.managers(anchors(objects[:3] + objects[4:]))
     adverts.wire(objects)
+    remote_config.wire(objects)
     fill_click_lists(objects)
     check_pins(objects)
     return localize.localize({"objects": objects})

@@ -181,6 +181,12 @@ TEST_F(ProfilePicturesTest, UpdateIconLoadsThePictureOntoItsSprite) {
     EXPECT_EQ(friendUser.m_ProfileImage->width(), 32);
     EXPECT_EQ(friendUser.m_State, State::Idle);
     EXPECT_EQ(shownOn(quad(2)), friendUser.m_ProfileImage);
+    // What the sprite draws with, now and after a rebuild.
+    engine::MeshRenderer* renderer = quad(2)->m_Components.m_Renderer.get();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->material->mainTexture, friendUser.m_ProfileImage);
+    quad(2)->Generate(false, true, true);
+    EXPECT_EQ(renderer->material->mainTexture, friendUser.m_ProfileImage);
     EXPECT_EQ(shownOn(quad(0)), nullptr);
     EXPECT_EQ(shownOn(quad(1)), nullptr);
 

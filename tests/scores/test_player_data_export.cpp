@@ -1,7 +1,9 @@
 // The developer's player-data export: the file's layout, which value each member takes, escaping,
 // dates, refusals that write nothing, and the executable's --export-player-data flag.
 #include "engine/culture.h"
+#include "engine/data_folder.h"
 #include "scores/player_data_export.h"
+#include "scores_fixture.h"
 #include "support/run_game.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,27 @@ TEST_F(ExportTest, AFailedExportKeepsTheEarlierFile) {
               std::string::npos);
     EXPECT_NE(PlayerDataExport::ExportFile(folder.path / "missing.json", output), "");
     EXPECT_EQ(readFile(output), before);
+}
+
+// The component's own operation: the configured import file into the data folder, logged.
+class ImportBack4AppTest : public ScoresTest {};
+
+TEST_F(ImportBack4AppTest, WritesIntoTheDataFolderAndLogs) {
+    TempFolder folder;
+    engine::DataFolder::setRoot(folder.path);
+    engine::SceneObject* obj = runtime->createObject("GameServices");
+    obj->setActive(false);
+    auto* services = obj->addComponent<CGameServices>();
+    frame();
+    services->m_LeaderboardSettings.m_JsonImportFile = CARDGAMES_TEST_FIXTURES "/scores/player_export.json";
+    services->ImportBack4App();
+    EXPECT_TRUE(engine::Console::contains("[ Player-data export: 3 players written to "));
+    EXPECT_NE(readFile(folder.path / "exported_playerdata").find("\"1003\" : {"), std::string::npos);
+
+    services->m_LeaderboardSettings.m_JsonImportFile = "missing/export.json";
+    services->ImportBack4App();
+    EXPECT_TRUE(engine::Console::contains("[ Player-data export: no import file \"missing/export.json\" ]"));
+    engine::DataFolder::setRoot(engine::DataFolder::defaultRoot());
 }
 
 // The flag through the executable on the committed sample export.

@@ -74,6 +74,29 @@ int number(std::string_view text, std::size_t at, std::size_t count) {
     return n;
 }
 
+// The whole text is one JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view text) {
+    std::size_t at = 0;
+    auto run = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - start;
+    };
+    if (at < text.size() && text[at] == '-') ++at;
+    if (at < text.size() && text[at] == '0') ++at;
+    else if (run() == 0) return false;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (run() == 0) return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (run() == 0) return false;
+    }
+    return at == text.size();
+}
+
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
 // ISO 8601 as database exports write it: a date, optionally "T" or " " and a time with optional
@@ -233,8 +256,7 @@ std::string PlayerDataExport::Convert(std::string_view text, int* players) {
         // A version is written as the number it is; anything else as text, so it cannot break the file.
         std::string version = jsonText("1");
         if (CGameServices::RetrieveKeyData(block, "version", value, "")) {
-            const nlohmann::json number = nlohmann::json::parse(value, nullptr, false);
-            version = number.is_number() ? value : jsonText(value);
+            version = isJsonNumber(value) ? value : jsonText(value);
         }
         members.emplace_back("version", version);
         std::int64_t updatedOn = 0;

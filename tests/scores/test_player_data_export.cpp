@@ -107,6 +107,8 @@ TEST_F(ExportTest, MembersTakeTheirOwnBlocksValues) {
         {"missing version is text 1", R"([{"userId": "1"}])", "1", "version", "1"},
         {"numeric version stays a number", R"([{"userId": "1", "version": 3}])", "1", "version", 3},
         {"other version becomes text", R"([{"userId": "1", "version": "1.0.3"}])", "1", "version", "1.0.3"},
+        {"a number JSON does not write becomes text", R"([{"userId": "1", "version": "01"}])", "1", "version", "01"},
+        {"exponents are numbers", R"([{"userId": "1", "version": -1.5e3}])", "1", "version", -1500.0},
         {"a value holding colons stays whole", R"([{"userId": "1", "playername": "a:b:c"}])", "1", "playername",
          "a:b:c"},
         {"compact input reads too", R"([{"userId":"77","playername":"Zed"}])", "77", "playername", "Zed"},
@@ -133,6 +135,11 @@ TEST_F(ExportTest, HostileValuesAreEscaped) {
     EXPECT_EQ(id, "x\\\\y");
     EXPECT_EQ(player.at("playername"), "Bob\\n\\\\ \t\x01 \xef\xbf\xbd");
     EXPECT_EQ(player.at("version"), "2 ] [");
+
+    // A number followed by a NUL byte is text, not the number before it.
+    const std::string nul = std::string("[{\"userId\": \"1\", \"version\": 2") + '\0' + " 1}]";
+    const auto again = nlohmann::json::parse(PlayerDataExport::Convert(nul));
+    EXPECT_EQ(again.at("PlayerData").at("1").at("version"), std::string("2") + '\0' + " 1");
 }
 
 TEST_F(ExportTest, UpdatedAtAsUtcFileTime) {

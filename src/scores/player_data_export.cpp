@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -256,7 +257,10 @@ std::string PlayerDataExport::Convert(std::string_view text, int* players) {
         // A version is written as the number it is; anything else as text, so it cannot break the file.
         std::string version = jsonText("1");
         if (CGameServices::RetrieveKeyData(block, "version", value, "")) {
-            version = isJsonNumber(value) ? value : jsonText(value);
+            // Beyond a double's range JSON readers refuse the number, so it stays text too.
+            double number = 0;
+            const bool finite = isJsonNumber(value) && engine::parseDouble(value, number) && std::isfinite(number);
+            version = finite ? value : jsonText(value);
         }
         members.emplace_back("version", version);
         std::int64_t updatedOn = 0;

@@ -109,6 +109,7 @@ TEST_F(ExportTest, MembersTakeTheirOwnBlocksValues) {
         {"other version becomes text", R"([{"userId": "1", "version": "1.0.3"}])", "1", "version", "1.0.3"},
         {"a number JSON does not write becomes text", R"([{"userId": "1", "version": "01"}])", "1", "version", "01"},
         {"exponents are numbers", R"([{"userId": "1", "version": -1.5e3}])", "1", "version", -1500.0},
+        {"a number beyond a double is text", R"([{"userId": "1", "version": 1e911}])", "1", "version", "1e911"},
         {"a value holding colons stays whole", R"([{"userId": "1", "playername": "a:b:c"}])", "1", "playername",
          "a:b:c"},
         {"compact input reads too", R"([{"userId":"77","playername":"Zed"}])", "77", "playername", "Zed"},

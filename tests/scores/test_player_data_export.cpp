@@ -132,7 +132,9 @@ TEST_F(ExportTest, HostileValuesAreEscaped) {
     const std::string text = PlayerDataExport::Convert(input);
     const auto file = nlohmann::json::parse(text);  // throws when the file is not JSON
     ASSERT_EQ(file.at("PlayerData").size(), 1u);
-    const auto& [id, player] = *file.at("PlayerData").items().begin();
+    const auto first = file.at("PlayerData").begin();
+    const std::string id = first.key();
+    const nlohmann::json player = first.value();
     EXPECT_EQ(id, "x\\\\y");
     EXPECT_EQ(player.at("playername"), "Bob\\n\\\\ \t\x01 \xef\xbf\xbd");
     EXPECT_EQ(player.at("version"), "2 ] [");

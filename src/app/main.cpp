@@ -18,6 +18,7 @@
 #include "engine/screen.h"
 #include "engine/window.h"
 #include "platform/platform.h"
+#include "scores/player_data_export.h"
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -46,6 +47,7 @@ struct Options {
     std::string size;  // WxH
     std::vector<std::string> assetDirs;
     std::string platformFile;  // empty: assets/platform.json
+    std::string exportPlayerData;  // a database export to convert into the player-data file, then exit
 };
 
 int fail(const std::string& message, int code = 2) {
@@ -134,12 +136,26 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", opt.assetDirs, "Extra asset folder searched before the built-in ones (repeatable)")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--platform", opt.platformFile, "Phone-service stand-in settings (default assets/platform.json)");
+    cli.add_option("--export-player-data", opt.exportPlayerData,
+                   "Convert a player-database export (JSON) into exported_playerdata in the data folder, and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         return fail(std::string(e.what()) + " (see --help)");
+    }
+
+    // The developer's export runs alone: no window, no preferences, nothing but its one file.
+    if (!opt.exportPlayerData.empty()) {
+        const std::filesystem::path folder =
+            opt.dataDir.empty() ? engine::DataFolder::defaultRoot() : std::filesystem::path(opt.dataDir);
+        const std::filesystem::path output = folder / GameServices::PlayerDataExport::kFileName;
+        int players = 0;
+        const std::string problem = GameServices::PlayerDataExport::ExportFile(opt.exportPlayerData, output, &players);
+        if (!problem.empty()) return fail(problem, 1);
+        std::printf("cardgames: %d players written to %s\n", players, output.c_str());
+        return 0;
     }
 
     // Check everything before anything is written.

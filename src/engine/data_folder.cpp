@@ -35,7 +35,7 @@ bool writeAll(int fd, std::string_view content) {
 
 // Writes next to the target, flushes to disk, then renames over it: readers and crashes see either
 // the old file or the complete new one.
-bool replaceFile(const std::filesystem::path& target, std::string_view content) {
+bool replaceWhole(const std::filesystem::path& target, std::string_view content) {
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
     if (ec) return false;
@@ -72,6 +72,10 @@ std::filesystem::path DataFolder::defaultRoot() {
     return std::filesystem::current_path() / "cardgames-data";
 }
 
+bool DataFolder::replaceFile(const std::filesystem::path& target, std::string_view content) {
+    return replaceWhole(target, content);
+}
+
 void DataFolder::setRoot(std::filesystem::path root) { rootSlot() = std::move(root); }
 
 const std::filesystem::path& DataFolder::root() {
@@ -92,7 +96,7 @@ std::filesystem::path DataFolder::pathOf(std::string_view name) {
 bool DataFolder::write(std::string_view name, std::string_view content) {
     const auto path = pathOf(name);
     if (path.empty()) return false;
-    return replaceFile(path, content);
+    return replaceWhole(path, content);
 }
 
 bool DataFolder::append(std::string_view name, std::string_view content) {
@@ -105,7 +109,7 @@ bool DataFolder::append(std::string_view name, std::string_view content) {
         whole = std::move(*existing);
     }
     whole.append(content);
-    return replaceFile(path, whole);
+    return replaceWhole(path, whole);
 }
 
 std::optional<std::string> DataFolder::read(std::string_view name) {

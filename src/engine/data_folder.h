@@ -27,6 +27,10 @@ public:
     static bool exists(std::string_view name);
     // Deletes a file (never a folder); false when there was none or the name is refused.
     static bool remove(std::string_view name);
+
+    // Replaces any file, inside the data folder or not, the same way: through a temporary file
+    // beside it and a rename. Creates the folder when missing; false when it cannot.
+    static bool replaceFile(const std::filesystem::path& target, std::string_view content);
 };
 
 }  // namespace engine

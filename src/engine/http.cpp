@@ -47,6 +47,7 @@ struct Transfer {
     CURL* easy = nullptr;
     std::shared_ptr<HttpRequest> request;
     std::vector<std::uint8_t> body;
+    std::size_t maxBytes = kMaxBodyBytes;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
@@ -54,7 +55,7 @@ struct Transfer {
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    if (transfer->body.size() + n > kMaxBodyBytes) {
+    if (transfer->body.size() + n > transfer->maxBytes) {
         transfer->tooLarge = true;
         return 0;  // aborts the transfer
     }
@@ -126,8 +127,8 @@ struct Http::Impl {
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         std::string error;
         if (code != CURLE_OK) {
-            if (transfer.tooLarge)
-                error = "response larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+            if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+                error = "response larger than " + std::to_string(transfer.maxBytes) + " bytes";
             else if (transfer.errorBuffer[0] != '\0')
                 error = transfer.errorBuffer;
             else
@@ -196,6 +197,7 @@ std::shared_ptr<HttpRequest> Http::get(std::string url, HttpOptions options) {
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
+    if (options.maxBytes > 0) transfer->maxBytes = std::min(options.maxBytes, kMaxBodyBytes);
     transfer->easy = curl_easy_init();
     if (!transfer->easy || !impl_->multi) {
         if (transfer->easy) curl_easy_cleanup(transfer->easy);
@@ -212,7 +214,7 @@ std::shared_ptr<HttpRequest> Http::get(std::string url, HttpOptions options) {
                             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
                             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
                             curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                                             static_cast<curl_off_t>(kMaxBodyBytes)) == CURLE_OK;
+                                             static_cast<curl_off_t>(transfer->maxBytes)) == CURLE_OK;
     if (!restricted) {
         curl_easy_cleanup(easy);
         return failed(url, "cannot restrict the HTTP transfer to safe protocols");

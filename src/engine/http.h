@@ -17,6 +17,8 @@ namespace engine {
 
 struct HttpOptions {
     double timeoutSeconds = 10;  // whole transfer, connection included; zero or less means no limit
+    // The largest body taken; a larger one fails the request. Zero: the client's own cap (64 MiB).
+    std::size_t maxBytes = 0;
 };
 
 // One request's state and result. Shared between the caller and the Http that completes it.

@@ -54,7 +54,7 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
     if (doc.is_discarded()) fail(label, "(file)", "not valid JSON");
     if (!doc.is_object()) fail(label, "(file)", "wants a JSON object");
     PlatformSettings s;
-    onlyKnown(doc, label, "", {"platform", "network", "consent", "remote_config", "ads", "localization"});
+    onlyKnown(doc, label, "", {"platform", "network", "consent", "remote_config", "ads", "localization", "social"});
     if (doc.contains("platform")) {
         s.platform = choice<std::string>(doc["platform"], label, "platform",
                                          {{"Android", "Android"}, {"iOS", "iOS"}, {"Linux", "Linux"}});
@@ -119,6 +119,18 @@ PlatformSettings PlatformSettings::parse(std::string_view text, const std::strin
             if (!url.empty() && !(url.rfind("https://", 0) == 0 && url.size() > 8))
                 fail(label, "localization.geolocation_url", "\"" + url + "\" is not \"\" or https://...");
             s.geolocationUrl = url;
+        }
+    }
+    if (doc.contains("social")) {
+        const Json& so = object(doc, "social", label);
+        onlyKnown(so, label, "social.", {"graph_url"});
+        if (so.contains("graph_url")) {
+            if (!so["graph_url"].is_string()) fail(label, "social.graph_url", "wants text");
+            const std::string url = so["graph_url"].get<std::string>();
+            // Pictures are decoded from what this address sends: only a verified HTTPS one is asked.
+            if (!url.empty() && !(url.rfind("https://", 0) == 0 && url.size() > 8))
+                fail(label, "social.graph_url", "\"" + url + "\" is not \"\" or https://...");
+            s.socialGraphUrl = url;
         }
     }
     return s;

@@ -13,7 +13,8 @@
 //    "ads": {"fill": "always",              always | never | fail_to_show (full-screen adverts load but never show)
 //            "latency_seconds": 0.5,        how long an advert takes to load
 //            "show_seconds": 3},            how long a full-screen advert stays up
-//    "localization": {"geolocation_url": ""}}  https://... answering "ip,...,country,..."; "" = no lookup
+//    "localization": {"geolocation_url": ""},  https://... answering "ip,...,country,..."; "" = no lookup
+//    "social": {"graph_url": ""}}           https://... before "<user id>/picture?..."; "" = no pictures
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,8 @@ struct PlatformSettings {
     double adsLatencySeconds = 0.5;
     // The country lookup's address; empty: no lookup (it tells a third party the device's address).
     std::string geolocationUrl;
+    // The social network's graph endpoint that profile pictures are asked from; empty: none are.
+    std::string socialGraphUrl;
 
     bool onAndroid() const { return platform == "Android"; }
 

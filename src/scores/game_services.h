@@ -201,6 +201,25 @@ public:
     void SaveAchievementData(const std::string&) {}
     void FirebaseUpdateDatabaseColumns(std::int64_t, bool) {}
     void CopyUserPictureToTexture() {}
+
+    // ---- developer player-data export (scores/player_data_export.cpp)
+    // One block of the database export text: the text between two "}", cut into its "," items.
+    struct CImportBlockData {
+        std::string m_IncomingBlock;
+        std::string m_OutgoingBlock;
+        std::vector<std::string> m_Items;
+    };
+    // Converts the export text m_LeaderboardSettings.m_JsonImportFile (a resource path, else a file
+    // path) into "exported_playerdata" in the data folder; logs what it wrote or why it wrote nothing.
+    void ImportBack4App();
+    // The value of the first item whose key is exactly `key`, quotes removed and trimmed; false
+    // (and the default) when no item has it.
+    static bool RetrieveKeyData(const CImportBlockData& block, const std::string& key, std::string& value,
+                                const std::string& defaultValue);
+    // The first item with the key, from character `offset` on, with ",", quotes and line feeds
+    // removed. Throws std::out_of_range when that item is shorter than the offset.
+    static bool RetrieveKeyData(const CImportBlockData& block, const std::string& key, std::string& value,
+                                const std::string& defaultValue, std::size_t offset);
     // The player's own data goes: the device's rows, its best and weekly values, and the boards are
     // rebuilt as at start-up from the (cleared) local tables and freshly seeded keys.
     void DeletePlayerFromPlayerData();

@@ -22,7 +22,8 @@ TEST(PlatformSettings, ReadsEveryField) {
     PlatformSettings s = PlatformSettings::parse(
         R"({"platform":"iOS","network":"offline","consent":{"region":"us","answer":"refuse"},
             "remote_config":{"source":"url:https://example.org/config.json","latency_seconds":8},"ads":{"fill":"never","show_seconds":1.5,
-            "latency_seconds":2},"localization":{"geolocation_url":"https://example.org/geo.csv"}})",
+            "latency_seconds":2},"localization":{"geolocation_url":"https://example.org/geo.csv"},
+            "social":{"graph_url":"https://graph.example.org/"}})",
         "p.json");
     EXPECT_FALSE(s.onAndroid());
     EXPECT_EQ(s.network, PlatformSettings::Network::Offline);
@@ -34,6 +35,7 @@ TEST(PlatformSettings, ReadsEveryField) {
     EXPECT_DOUBLE_EQ(s.adsShowSeconds, 1.5);
     EXPECT_DOUBLE_EQ(s.adsLatencySeconds, 2);
     EXPECT_EQ(s.geolocationUrl, "https://example.org/geo.csv");
+    EXPECT_EQ(s.socialGraphUrl, "https://graph.example.org/");
 }
 
 TEST(PlatformSettings, ErrorsNameTheFileAndTheField) {
@@ -60,6 +62,8 @@ TEST(PlatformSettings, ErrorsNameTheFileAndTheField) {
         {R"({"localization":{"geolocation_url":"http://example.org/geo"}})", "p.json: localization.geolocation_url:"},
         {R"({"localization":{"geolocation_url":3}})", "p.json: localization.geolocation_url: wants text"},
         {R"({"localization":{"flag":"fr"}})", "p.json: localization.flag: unknown field"},
+        {R"({"social":{"graph_url":"http://graph.example.org/"}})", "p.json: social.graph_url:"},
+        {R"({"social":{"app_id":"1"}})", "p.json: social.app_id: unknown field"},
     };
     for (const auto& c : cases) {
         try {

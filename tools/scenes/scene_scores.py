@@ -414,7 +414,7 @@ unlock_button = services_button(
 notify_button = services_button(
     "Notify", "Notify", [call(SERVICES, GS, "DisplayNotificationFromInspector",
                               "%d,Notification,Banners show one after another" % NOTE_SECONDS)], EXTRA_BUTTON_X[1])
-PANEL_OPENERS = [("Leaderboard", "Leaderboard", [call(SERVICES, GS, "DisplayLeaderboard")]),
+PANEL_OPENERS = [("Leaderboard", "Board", [call(SERVICES, GS, "DisplayLeaderboard")]),
                  ("AchievementsButton", "Awards", [call(SERVICES, GS, "DisplayAchievements")]),
                  ("StatsButton", "Stats", [call(SERVICES, GS, "DisplayStats")] + SHOW_STATS)]
 panel_buttons = [services_button(n, c, m, x, PANEL_BUTTON_Y, (300, 110)) for (n, c, m), x in zip(PANEL_OPENERS, BUTTON_X)]

@@ -164,7 +164,7 @@ LIST_SIZE = (900, 880)             # the leaderboard's and the achievements' dis
 LIST_Y = -180
 LB_ROW_HEIGHT = 110
 LB_ROW_SIZE = (880, 100)
-LB_COLUMNS = {"Ranking": -370, "PlayerIcon": -280, "Title": -230, "Score": 260, "EditName": 385}
+LB_COLUMNS = {"Ranking": -370, "PlayerIcon": -280, "Title": -230, "Score": 235, "EditName": 385}
 EDIT_SIZE = (120, 76)
 BOARD_BUTTON_Y = 330
 BOARD_BUTTON_X = {"Weekly": -200, "Best": 200}
@@ -181,6 +181,7 @@ ENTRY_BOX_Y = 240 - NAME_Y
 ENTRY_BOX = (840, 130)
 PLAYER_NAME_KEY = "playernameValue"
 TAP_DISTANCE = 12                   # a finger that moves further swipes
+ALL_LOG_TYPES = (1 << 18) - 1
 
 
 def frame_button(path, name, caption, on_click, pos, size=TAB_SIZE, image="buttons/button_blue.png"):
@@ -420,8 +421,10 @@ PANEL_OPENERS = [("Leaderboard", "Board", [call(SERVICES, GS, "DisplayLeaderboar
 panel_buttons = [services_button(n, c, m, x, PANEL_BUTTON_Y, (300, 110)) for (n, c, m), x in zip(PANEL_OPENERS, BUTTON_X)]
 BASE_BUTTONS = [n for n, _, _ in TABLES] + [n for n, _, _ in PANEL_OPENERS] + ["Unlock", "Notify"]
 
-objects = [root(["Clicks", "PanelClicks", LEADERBOARD + "/Swiper", ACH_PANEL + "/Swiper", "EditClicks"])] + \
-    managers() + [
+game_root = root(["Clicks", "PanelClicks", LEADERBOARD + "/Swiper", ACH_PANEL + "/Swiper", "EditClicks"])
+# Every log type on the console, as in the game, so a run shows the game services' steps.
+game_root["components"][0]["m_LogSettings"]["m_LogTypes"] = ALL_LOG_TYPES
+objects = [game_root] + managers() + [
     # The player's name is user data, so the name entry and the leaderboard rows find it stored.
     node("MetaData", [{"type": "CMetaData", "m_Groups": [{"m_Name": "default", "m_Data": []}]}]),
     node("GameManager", [{"type": "CGameManager", "m_MetaData": "MetaData"}]),

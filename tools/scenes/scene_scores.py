@@ -164,8 +164,8 @@ LIST_SIZE = (900, 880)             # the leaderboard's and the achievements' dis
 LIST_Y = -180
 LB_ROW_HEIGHT = 110
 LB_ROW_SIZE = (880, 100)
-LB_COLUMNS = {"Ranking": -370, "PlayerIcon": -280, "Title": -230, "Score": 235, "EditName": 385}
-EDIT_SIZE = (120, 76)
+LB_COLUMNS = {"Ranking": -385, "PlayerIcon": -318, "Title": -272, "Score": 262, "EditName": 392}
+EDIT_SIZE = (100, 76)
 BOARD_BUTTON_Y = 330
 BOARD_BUTTON_X = {"Weekly": -200, "Best": 200}
 ACH_ROW_HEIGHT = 170
@@ -173,7 +173,7 @@ ACH_ROW_SIZE = (880, 156)
 STATS_ROW_HEIGHT = 100
 STATS_TOP = 300
 NAME = "EnterName"                  # the name dialog (the dialog service's entry "enterName")
-NAME_PANEL = (900, 560)
+NAME_PANEL = (960, 560)
 NAME_Y = 330
 # The keyboard draws its entry line in light text a third of the way down the screen; a dark box
 # of the dialog's sits behind it.
@@ -363,9 +363,8 @@ name_dialog = node(NAME, [
 ], pos=[0, NAME_Y, -60], active=False)
 
 NAME_LISTS = ["PanelClicks", "EditClicks"]
-# The list rows are drawn by the list's own camera, over everything else, so the list steps aside
-# while the dialog is up.
-LB_VIEWER = LEADERBOARD + "/Viewer"
+# The list rows are drawn by the list's own camera, over everything else, so the leaderboard
+# panel steps aside while the dialog is up.
 name_entry = node("NameEntry", [
     {"type": "CMobileNameEntry", "m_DefaultValue": "Player", "m_PlayerPrefsValue": PLAYER_NAME_KEY,
      "m_OnShowEntryMessages": [call("Dialogs", "CDialogManager", "ShowDialog", "enterName")],
@@ -377,9 +376,9 @@ name_entry = node("NameEntry", [
 dialogs = node("Dialogs", [
     {"type": "CDialogManager", "m_DialogData": [{
         "m_Name": "enterName", "m_MinTimeBeforeCloseAllowed": 0, "m_DialogObjects": [NAME],
-        "m_Show": [act(NAME, "Enable"), act(LB_VIEWER, "Disable")] +
+        "m_Show": [act(NAME, "Enable"), act(LEADERBOARD, "Disable")] +
                   [call(n, "CGenericClickList", "Enable", "0") for n in NAME_LISTS],
-        "m_Hide": [call(NAME, "CFadeGraphicsArray", "Fade", "off"), act(LB_VIEWER, "Enable")] +
+        "m_Hide": [call(NAME, "CFadeGraphicsArray", "Fade", "off"), act(LEADERBOARD, "Enable")] +
                   [call(n, "CGenericClickList", "Enable", "1,0.25") for n in NAME_LISTS]}]},
 ])
 

@@ -13,7 +13,7 @@ namespace GameServices {
 
 namespace {
 
-// Bytes of the UTF-8 character that starts with this byte (1 for a stray byte).
+// Bytes of the UTF-8 character that starts with this byte (1 for a stray byte or an invalid lead).
 std::size_t characterLength(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead & 0xE0) == 0xC0) return 2;
@@ -31,6 +31,19 @@ std::string CleanPlayerName(const std::string& typed) {
     out.reserve(typed.size());
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(typed[i]);
+        if (c >= 0x80) {
+            // Whole UTF-8 characters only: a stray or cut sequence is dropped, so the length cap
+            // counts what is shown.
+            const std::size_t length = characterLength(c);
+            bool whole = length > 1 && i + length <= typed.size();
+            for (std::size_t k = 1; whole && k < length; ++k)
+                whole = (static_cast<unsigned char>(typed[i + k]) & 0xC0) == 0x80;
+            if (whole) {
+                out.append(typed, i, length);
+                i += length - 1;
+            }
+            continue;
+        }
         if (c < 0x20 || c == 0x7F || c == '|') continue;
         // A colour tag starts with "[#"; the text drops it up to its "#]" (or to the end).
         if (c == '[' && i + 1 < typed.size() && typed[i + 1] == '#') {

@@ -25,7 +25,7 @@ namespace GameServices {
 inline constexpr int kMaxPlayerNameLength = 16;
 
 // The name as it may be stored and shown: control characters, the line break "|" and colour tags
-// ("[#r,g,b#]", also unfinished ones) removed, spaces trimmed, leading "@" (a string-table key)
+// ("[#r,g,b#]", also unfinished ones) and broken UTF-8 removed, spaces trimmed, leading "@" (a key)
 // removed, cut to kMaxPlayerNameLength characters. Empty when nothing is left.
 std::string CleanPlayerName(const std::string& typed);
 

@@ -48,6 +48,7 @@ TEST(CleanPlayerName, MarkupAndLengthAreRemoved) {
         {"a[b]#c", "a[b]#c"},      // brackets and hashes alone are not markup
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},
         {"Zo\xc3\xab", "Zo\xc3\xab"},
+        {"B\xd8o\xff\x80" "b", "Bob"},  // broken UTF-8 goes, so the cap counts shown characters
         {"", ""},
         {"@", ""},
         {"|[#0,0,0#]|", ""},

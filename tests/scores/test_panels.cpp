@@ -132,7 +132,10 @@ protected:
 TEST_F(PanelsTest, OpenersActFromIdleOrAnotherPanelOnly) {
     start();
     toIdle();
-    using Op = void (CGameServices::*)();
+    using Op = void (*)(CGameServices&);
+    const Op board = [](CGameServices& g) { g.DisplayLeaderboard(); };
+    const Op awards = [](CGameServices& g) { g.DisplayAchievements(); };
+    const Op stats = [](CGameServices& g) { g.DisplayStats(); };
     struct Step {
         const char* what;
         Op op;
@@ -141,21 +144,21 @@ TEST_F(PanelsTest, OpenersActFromIdleOrAnotherPanelOnly) {
         bool lbOn, achOn;
     };
     const Step steps[] = {
-        {"leaderboard from Idle", &CGameServices::DisplayLeaderboard, State::DisplayingLeaderboard,
+        {"leaderboard from Idle", board, State::DisplayingLeaderboard,
          State::FadeToSocialLeaderboard, 1, true, false},
-        {"leaderboard again: nothing", &CGameServices::DisplayLeaderboard, State::DisplayingLeaderboard,
+        {"leaderboard again: nothing", board, State::DisplayingLeaderboard,
          State::FadeToSocialLeaderboard, 1, true, false},
-        {"achievements from the leaderboard", &CGameServices::DisplayAchievements, State::DisplayingAchievements,
+        {"achievements from the leaderboard", awards, State::DisplayingAchievements,
          State::DisplayingAchievements, 1, true, true},
-        {"stats from achievements", &CGameServices::DisplayStats, State::DisplayingStats, State::DisplayingStats, 1, true,
+        {"stats from achievements", stats, State::DisplayingStats, State::DisplayingStats, 1, true,
          true},
-        {"stats again: nothing", &CGameServices::DisplayStats, State::DisplayingStats, State::DisplayingStats, 1, true,
+        {"stats again: nothing", stats, State::DisplayingStats, State::DisplayingStats, 1, true,
          true},
-        {"leaderboard from stats", &CGameServices::DisplayLeaderboard, State::DisplayingLeaderboard,
+        {"leaderboard from stats", board, State::DisplayingLeaderboard,
          State::FadeToSocialLeaderboard, 1, true, true},
     };
     for (const Step& s : steps) {
-        (services->*s.op)();
+        s.op(*services);
         EXPECT_EQ(services->CurrentState(), s.state) << s.what;
         EXPECT_EQ(services->NextState(), s.next) << s.what;
         EXPECT_EQ(probe->failed, s.openSent) << s.what;

@@ -1,5 +1,6 @@
 #include "scores/game_services.h"
 
+#include "core/click_lists.h"
 #include "core/logging.h"
 #include "core/meta_data.h"
 #include "core/util.h"
@@ -12,6 +13,9 @@
 #include "modifiers/fades.h"
 #include "platform/platform.h"
 #include "scores/local_scores.h"
+#include "scores/name_entry.h"
+#include "scores/panels.h"
+#include "widgets/scroll_viewer.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -130,8 +134,10 @@ void CGameServices::CUI::describe(engine::ClassInfo& info) {
     info.field("m_CommonUIFadeComp", &CUI::m_CommonUIFadeComp);
     info.field("m_ScoreDisabledLabel", &CUI::m_ScoreDisabledLabel);
     info.field("m_NetworkIcon", &CUI::m_NetworkIcon);
+    info.field("m_NameEntryComp", &CUI::m_NameEntryComp);
 }
 void CGameServices::CComponents::describe(engine::ClassInfo& info) {
+    info.field("m_NameEntry", &CComponents::m_NameEntry);
     info.field("m_LocalScoresComp", &CComponents::m_LocalScoresComp);
 }
 void CGameServices::CInternetSettings::describe(engine::ClassInfo& info) {
@@ -156,6 +162,10 @@ void CGameServices::CLeaderboardSettings::describe(engine::ClassInfo& info) {
     info.field("m_RequiredLeaderboard", &C::m_RequiredLeaderboard);
     info.field("m_JsonImportFile", &C::m_JsonImportFile);
     info.field("m_FadeOverlay", &C::m_FadeOverlay);
+    info.field("m_ProfileImageTexture", &C::m_ProfileImageTexture);
+    info.field("m_LeaderboardComp", &C::m_LeaderboardComp);
+    info.field("m_ScrollViewer", &C::m_ScrollViewer);
+    info.field("m_ClickList", &C::m_ClickList);
     info.field("m_OnLeaderboardLoadedMessages", &C::m_OnLeaderboardLoadedMessages);
     info.field("m_OnPostedScoreSuccessfulMessages", &C::m_OnPostedScoreSuccessfulMessages);
     info.field("m_OnResetScoreMessages", &C::m_OnResetScoreMessages);
@@ -197,7 +207,14 @@ void CGameServices::describe(engine::ClassInfo& info) {
     info.target("FirebaseCheckAppVersionSettings", &C::FirebaseCheckAppVersionSettings);
     info.target("InitializeFirebase", &C::InitializeFirebase);
     info.target("Import", &C::Import);
-    info.target("Close", &C::Close);
+    info.target("Close", &C::CloseTarget);
+    info.target("DisplayLeaderboard", &C::DisplayLeaderboard);
+    info.target("DisplayAchievements", &C::DisplayAchievements);
+    info.target("DisplayStats", &C::DisplayStats);
+    info.target("DisplayScrollView", &C::DisplayScrollView);
+    info.target("ShowLeaderboard", &C::ShowLeaderboard);
+    info.target("SwapLeaderboards", &C::SwapLeaderboards);
+    info.target("UpdateNameAfterEntry", &C::UpdateNameAfterEntry);
     info.target("GetGameData", &C::GetGameData);
     info.target("CheckAndForceScoreUpdate", &C::CheckAndForceScoreUpdate);
     info.target("ProcessProfileImages", &C::ProcessProfileImages);
@@ -236,6 +253,10 @@ void CGameServices::Start() {
                   Logging::_LogType::GameServices);
     }
     if (engine::SceneObject* label = m_UI.m_ScoreDisabledLabel.get()) label->setActive(false);
+    // A list row's edit-name button reaches the name entry through the game services.
+    CScrollViewItem::s_UpdateUserName = [](CScrollViewItem& row) {
+        if (CGameServices* services = Instance()) services->UpdateUserName(&row);
+    };
 }
 
 void CGameServices::Update() {
@@ -367,6 +388,8 @@ void CGameServices::StepState() {
             }
             case _State::ProcessProfileImages:
                 ReconcileLeaderboards();
+                if (CLeaderboardComp* panel = m_LeaderboardSettings.m_LeaderboardComp.get())
+                    if (engine::SceneObject* note = panel->m_LoggedInNote.get()) note->setActive(false);
                 SetState(_State::BuildDummyData);
                 break;
             case _State::BuildDummyData: {
@@ -380,6 +403,7 @@ void CGameServices::StepState() {
             case _State::BuildLeaderboardItems:
                 SortLeaderboardData();
                 Util::ProcessMessages(m_LeaderboardSettings.m_OnLeaderboardLoadedMessages, this);
+                BuildLeaderboardItems();
                 if (m_NextState != _State::None) {
                     const _State next = m_NextState;
                     m_NextState = _State::None;
@@ -388,13 +412,18 @@ void CGameServices::StepState() {
                     SetState(_State::Idle);
                 }
                 break;
-            case _State::BuildLeaderboardFromSocialToggle: SetState(_State::DisplayingLeaderboard); break;
+            case _State::BuildLeaderboardFromSocialToggle:
+                BuildLeaderboardItems();
+                SetState(_State::DisplayingLeaderboard);
+                break;
             case _State::Idle:
                 if (m_TempTimerDone) break;
                 if (m_TempTimer > 0) m_TempTimer -= stepTime();
                 if (m_TempTimer <= 0) {
                     m_TempTimer = 0;
                     m_TempTimerDone = true;
+                    BuildAchievementItems();
+                    SwitchViewers(false, false);
                     if (!m_OnDataLoadedMessagesProcessed) {
                         m_OnDataLoadedMessagesProcessed = true;
                         Util::ProcessMessages(m_OnDataLoadedMessages, this);
@@ -491,13 +520,6 @@ bool CGameServices::IsDialogVisible() const {
            m_CurrentState == _State::DisplayingStats;
 }
 
-void CGameServices::Close(engine::SceneObject*) {
-    if (CFadeGraphicsArray* frame = m_UI.m_CommonUIFadeComp.get()) frame->Fade("off");
-    m_NextState = _State::None;
-    SetState(_State::Idle);
-    Util::ProcessMessages(m_OnCloseMessages, this);
-}
-
 void CGameServices::DeletePlayerFromPlayerData() {
     m_PlayerData = CScoreItem{};
     ClearLeaderboardData();
@@ -519,6 +541,36 @@ CLocalScores* CGameServices::LocalScores() const {
     if (CLocalScores* local = m_Components.m_LocalScoresComp.get()) return local;
     return nullptr;
 }
+
+// ---- player name ----------------------------------------------------------------------------------
+
+void CGameServices::UpdateUserName(CScrollViewItem* scrollViewItem) {
+    m_ScrollViewItemToUpdate = scrollViewItem;
+    m_UpdateNameFromLeaderboard = true;
+    CMobileNameEntry* entry = m_UI.m_NameEntryComp.get();
+    if (!entry) throw std::runtime_error("the game services have no name entry (m_UI.m_NameEntryComp)");
+    entry->EnterText("");
+}
+
+void CGameServices::UpdateNameAfterEntry(std::string name) {
+    // Names reach here as message arguments too, so they are cleaned here as well as where typed.
+    const std::string cleaned = CleanPlayerName(name);
+    if (cleaned.empty()) {
+        Util::Log(this, "[ PlayerName refused: empty once cleaned ]", &object(), Logging::_LogType::General);
+        return;
+    }
+    Util::Log(this, "PlayerName: " + cleaned, &object(), Logging::_LogType::General);
+    if (CMetaData* data = CMetaData::Instance()) data->SetUserDataKeyValue(kPlayerNameKey, cleaned, true);
+    for (CLeaderboardData& board : m_LeaderboardSettings.m_Leaderboards)
+        if (CScoreItem* row = DeviceRow(board)) row->m_Name = cleaned;
+    if (CScrollViewItem* row = m_ScrollViewItemToUpdate.get()) {
+        row->ModifyItemText("title", cleaned);
+        m_ScrollViewItemToUpdate = nullptr;
+    }
+}
+
+CScrollViewItem* CGameServices::ScrollViewItemToUpdate() const { return m_ScrollViewItemToUpdate.get(); }
+void CGameServices::ScrollViewItemToUpdate(CScrollViewItem* row) { m_ScrollViewItemToUpdate = row; }
 
 // ---- leaderboards ---------------------------------------------------------------------------------
 

@@ -21,7 +21,9 @@
 #include <vector>
 
 class CFadeGraphicsArray;
+class CGenericClickList;
 class CScrollViewer;
+class CScrollViewItem;
 
 namespace GameServices {
 
@@ -29,6 +31,8 @@ class CLocalScores;
 class CAchievementBannerComp;
 class CAchievementComp;
 class CNotificationBannerComp;
+class CLeaderboardComp;
+class CMobileNameEntry;
 
 class CGameServices : public CSingleton<CGameServices> {
 public:
@@ -46,9 +50,11 @@ public:
         engine::Ref<CFadeGraphicsArray> m_CommonUIFadeComp;
         engine::Ref<engine::SceneObject> m_ScoreDisabledLabel;
         engine::Ref<engine::SceneObject> m_NetworkIcon;
+        engine::Ref<CMobileNameEntry> m_NameEntryComp;
         static void describe(engine::ClassInfo& info);
     };
     struct CComponents {
+        engine::Ref<CMobileNameEntry> m_NameEntry;  // held for the scene; m_UI's is the one used
         engine::Ref<CLocalScores> m_LocalScoresComp;
         static void describe(engine::ClassInfo& info);
     };
@@ -135,6 +141,10 @@ public:
         std::string m_RequiredLeaderboard = "weekly";
         std::string m_JsonImportFile;
         engine::Ref<engine::SceneObject> m_FadeOverlay;
+        std::string m_ProfileImageTexture;  // held for the scene
+        engine::Ref<CLeaderboardComp> m_LeaderboardComp;
+        engine::Ref<CScrollViewer> m_ScrollViewer;
+        engine::Ref<CGenericClickList> m_ClickList;
         MessageList m_OnLeaderboardLoadedMessages;
         MessageList m_OnPostedScoreSuccessfulMessages;
         MessageList m_OnResetScoreMessages;
@@ -188,7 +198,9 @@ public:
     void InitializeFirebase();
     // Reads the data file (m_XmlDataFile) into the lists; an error leaves them as they were.
     void Import();
+    // Fades off what is open and returns to Idle (the object is not read).
     void Close(engine::SceneObject*);
+    void CloseTarget() { Close(nullptr); }
     bool IsDialogVisible() const;
     bool IsInviteAllowed() const { return false; }
     bool isFirebaseInitialised() const { return false; }
@@ -237,6 +249,32 @@ public:
     int HowManyAchievementsUnlocked() const;
     // The achievements list: one row per enabled, listed achievement whose prerequisites hold.
     void BuildAchievementItems();
+
+    // ---- panels (message targets first)
+    // Each opener acts from Idle (sending m_OnOpenMessages first) or from another panel (which
+    // fades off); from any other state, its own included, it does nothing.
+    void DisplayLeaderboard();
+    void DisplayAchievements();
+    void DisplayStats();
+    // Sent when a panel has faded in: switches the list viewers for the panel m_NextState names.
+    void DisplayScrollView();
+    // "name[,...]": asks for the leaderboard of that name (ignoring case) on the next swap.
+    void ShowLeaderboard(std::string arguments);
+    void SwapLeaderboards();
+    // true: the shared frame's object on and faded on; false: faded off.
+    void ShowCommonUI(bool value);
+    // The leaderboard list: the selected board's rows up to its m_MaxItems; only the device's row
+    // carries the edit-name button, which joins m_ClickList.
+    void BuildLeaderboardItems(float duration = 0);
+
+    // ---- player name
+    // Remembers the list row and opens the name entry.
+    void UpdateUserName(CScrollViewItem* scrollViewItem);
+    // The (cleaned) name into the user data, the device's row of every board and the remembered
+    // list row; an empty name changes nothing.
+    void UpdateNameAfterEntry(std::string name);
+    CScrollViewItem* ScrollViewItemToUpdate() const;
+    void ScrollViewItemToUpdate(CScrollViewItem* row);
     int HowManyAchivements() const { return static_cast<int>(m_Achievements.m_Data.size()); }
 
     // ---- leaderboards
@@ -300,6 +338,8 @@ private:
     void CheckInternetConnection();
     bool IsLatestVersion();
     CLocalScores* LocalScores() const;
+    void FadePanel(_State panel, const char* fade);
+    void SwitchViewers(bool leaderboard, bool achievements);
 
     std::string m_GamerId;
     std::string m_DeviceId;
@@ -317,6 +357,7 @@ private:
     bool m_AllowGameservicesCheck = false;
     bool m_ProcessedFailedMessages = false;
     CScoreItem m_PlayerData;
+    engine::Ref<CScrollViewItem> m_ScrollViewItemToUpdate;
     bool m_ProbeRunning = false;
     float m_ProbeTimer = 0;
     _State m_FailedState = _State::None;  // the state whose step failed last (logged once)

@@ -11,6 +11,7 @@
 #include "engine/preferences.h"
 #include "scores/game_services.h"
 #include "scores/local_scores.h"
+#include "scores/name_entry.h"
 #include "shell/dialog_manager.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -197,9 +198,13 @@ void CGameManager::EnterNameCompleted(std::string) {
     engine::Preferences* prefs = engine::Preferences::current();
     const std::string name = prefs ? prefs->getString("playernameValue", "") : std::string();
     if (CDialogManager* dialogs = CDialogManager::Instance()) dialogs->HideDialogViaName("enterName");
-    // The name is stored and posted only through the game services, which are not part of this
-    // build yet; without them nothing is stored.
-    (void)name;
+    GameServices::CGameServices* services = GameServices::CGameServices::Instance();
+    // The stored name is cleaned again: the preference may have been written by anything.
+    const std::string cleaned = GameServices::CleanPlayerName(name);
+    if (!services || cleaned.empty()) return;
+    CMetaData* data = m_MetaData ? m_MetaData.get() : CMetaData::Instance();
+    if (data) data->SetUserDataKeyValue("playernameValue", cleaned, true);
+    services->UpdateNameAfterEntry(cleaned);
 }
 
 void CGameManager::AreButtonsAllowed() {

@@ -3,6 +3,7 @@
 // the preferences before the start.
 #include "support/boot_scene.h"
 
+#include "scores/achievement_banners.h"
 #include "scores/game_services.h"
 #include "scores/local_scores.h"
 
@@ -59,4 +60,27 @@ TEST_F(ScoresBootTest, StartUpBuildsTheBoardsFromTheStoredHighScores) {
     frames(40);
     EXPECT_TRUE(services->DataLoaded());
     EXPECT_EQ(prefs->getString(GameServices::CGameServices::kVersionKey), "-");
+}
+
+TEST_F(ScoresBootTest, TheBannersShowOverTheGame) {
+    boot();
+    frames(40);
+    auto* services = GameServices::CGameServices::Instance();
+    ASSERT_TRUE(services);
+    ASSERT_TRUE(services->m_Notifications.m_BannerComp);
+    ASSERT_TRUE(services->m_Achievements.m_BannerComp);
+    services->DisplayNotificationFromInspector("1,Hello,World");
+    frames(10);
+    engine::SceneObject& note = services->m_Notifications.m_BannerComp->object();
+    EXPECT_TRUE(note.activeInHierarchy());
+    // The first achievement the data file lists, unlocked and shown (the test run counts as
+    // offline, so local unlocks are allowed).
+    services->m_Achievements.m_AllowLocalAchievements = true;
+    services->UnlockAchievement(services->m_Achievements.m_Data.front().m_ID);
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+        frame();
+        shown = services->m_Achievements.m_BannerComp->object().activeInHierarchy();
+    }
+    EXPECT_TRUE(shown);
 }

@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, "tools/scenes")
 
 from scene_kit import W, H, node, call, ref, act, sprite, text, fade, LABEL_Y
+import scores as game_scores
 from widget_scenes import ROW_LAYER, root, managers, heading, panel, rule, with_layer, write
 
 SCORES = "Scores"
@@ -31,13 +32,8 @@ ACHIEVEMENTS = [
     ("demo_twice", "Twice is nice", "Tapped Unlock {0} of {1} times", 20, 2),
     ("demo_third", "Collector", "Every demo achievement unlocked", 50, 1),
 ]
-BANNER = "AchievementBanner"
-BANNER_Y = 830
-BANNER_SIZE = (1000, 220)
-BANNER_SLIDE = 320  # the banner starts this far above its place
+BANNER = "AchievementBanner"     # the banners' place, size and slide are the game's (scores.py)
 NOTE = "NotificationBanner"
-NOTE_Y = 560
-NOTE_SIZE = (900, 170)
 NOTE_SECONDS = 3
 BUTTON_X = [-330, 0, 330]
 TABLES = [("HighScores", "Best", "highScore"), ("Weekly", "Week", "weekly"), ("Daily", "Today", "daily")]
@@ -93,41 +89,9 @@ scores = node(SCORES, [
     {"type": "CSwiperMaxScrollArea", "m_ItemHeightOffset": ROW_HEIGHT},
 ])
 
-def slide_in(root_name, rise, on_enable):
-    """Slides the object down into its place over half a second (backwards: up and out)."""
-    return {"type": "CTransformAnimate", "m_Object": root_name,
-            "m_VerticalAnimate": {"keys": [[0, rise], [0.35, -12], [0.5, 0]]},
-            "m_Flags": {"m_RunOnEnable": on_enable, "m_UseLocalPosition": True}}
-
-
-def banner_text(name, value, font, pos, colour=INK, align="CENTER"):
-    return node(name, [dict(text(value, font, colour=colour, align=align), m_UseLocalPosition=True)], pos=pos)
-
-
-achievement_banner = node(BANNER, [
-    {"type": "CAchievementBannerComp", "m_Object": BANNER,
-     "m_Title": ref(BANNER + "/Title", "CBaseBitmapFont"), "m_UnlockText": ref(BANNER + "/Unlock", "CBaseBitmapFont"),
-     "m_Points": ref(BANNER + "/Points", "CBaseBitmapFont"), "m_Icon": ref(BANNER + "/Icon", "CSprite")},
-    slide_in(BANNER, BANNER_SLIDE, True),
-], [
-    node("Frame", [dict(panel([0.98, 0.86, 0.45], BANNER_SIZE), m_UseLocalPosition=True)]),
-    node("Icon", [dict(sprite("icons/star.png", scale=0.55, colour=(0.85, 0.45, 0.1)), m_UseLocalPosition=True)],
-         pos=[-400, 0, -1]),
-    banner_text("Caption", "Achievement unlocked", "Sans_32_Regular", [60, 62, -1]),
-    banner_text("Title", "", "Sans_48_Bold", [60, 6, -1]),
-    banner_text("Unlock", "", "Sans_32_Regular", [60, -46, -1]),
-    banner_text("Points", "", "Sans_32_Regular", [400, 62, -1]),
-], pos=[0, BANNER_Y, -5], active=False)
-
-notification_banner = node(NOTE, [
-    {"type": "CNotificationBannerComp", "m_Title": ref(NOTE + "/Title", "CBaseBitmapFont"),
-     "m_Description": ref(NOTE + "/Text", "CBaseBitmapFont"), "m_TransformAnim": ref(NOTE, "CTransformAnimate")},
-    slide_in(NOTE, BANNER_SLIDE + 200, False),
-], [
-    node("Frame", [dict(panel([0.16, 0.2, 0.3], NOTE_SIZE), m_UseLocalPosition=True)]),
-    banner_text("Title", "", "Sans_48_Bold", [0, 30, -1], colour=(1, 1, 1)),
-    banner_text("Text", "", "Sans_32_Regular", [0, -36, -1], colour=(0.85, 0.9, 0.96)),
-], pos=[0, NOTE_Y, -5])
+# The same banners the game shows over every screen, at the root of this scene.
+achievement_banner = game_scores.achievement_banner(BANNER, -5)
+notification_banner = game_scores.notification_banner(NOTE, -5)
 
 
 def achievement(index):

@@ -40,12 +40,13 @@ def panel(colour, size):
     return sprite("panels/white.png", size=list(size), colour=colour)
 
 
-def achievement_banner():
-    return node("AchievementBanner", [
-        {"type": "CAchievementBannerComp", "m_Object": BANNER,
-         "m_Title": ref(BANNER + "/Title", "CBaseBitmapFont"), "m_UnlockText": ref(BANNER + "/Unlock", "CBaseBitmapFont"),
-         "m_Points": ref(BANNER + "/Points", "CBaseBitmapFont"), "m_Icon": ref(BANNER + "/Icon", "CSprite")},
-        slide_in(BANNER, BANNER_SLIDE, True),
+def achievement_banner(path=BANNER, z=BANNER_Z):
+    """The achievement banner at `path` (its last part names the object); the scores scene has one too."""
+    return node(path.rsplit("/", 1)[-1], [
+        {"type": "CAchievementBannerComp", "m_Object": path,
+         "m_Title": ref(path + "/Title", "CBaseBitmapFont"), "m_UnlockText": ref(path + "/Unlock", "CBaseBitmapFont"),
+         "m_Points": ref(path + "/Points", "CBaseBitmapFont"), "m_Icon": ref(path + "/Icon", "CSprite")},
+        slide_in(path, BANNER_SLIDE, True),
     ], [
         node("Frame", [dict(panel([0.98, 0.86, 0.45], BANNER_SIZE), m_UseLocalPosition=True)]),
         node("Icon", [dict(sprite("icons/star.png", scale=0.55, colour=(0.85, 0.45, 0.1)), m_UseLocalPosition=True)],
@@ -54,19 +55,19 @@ def achievement_banner():
         banner_text("Title", "", "Sans_48_Bold", [60, 6, -1]),
         banner_text("Unlock", "", "Sans_32_Regular", [60, -46, -1]),
         banner_text("Points", "", "Sans_32_Regular", [400, 62, -1]),
-    ], pos=[0, BANNER_Y, BANNER_Z], active=False)
+    ], pos=[0, BANNER_Y, z], active=False)
 
 
-def notification_banner():
-    return node("NotificationBanner", [
-        {"type": "CNotificationBannerComp", "m_Title": ref(NOTE + "/Title", "CBaseBitmapFont"),
-         "m_Description": ref(NOTE + "/Text", "CBaseBitmapFont"), "m_TransformAnim": ref(NOTE, "CTransformAnimate")},
-        slide_in(NOTE, BANNER_SLIDE + 200, False),
+def notification_banner(path=NOTE, z=BANNER_Z):
+    return node(path.rsplit("/", 1)[-1], [
+        {"type": "CNotificationBannerComp", "m_Title": ref(path + "/Title", "CBaseBitmapFont"),
+         "m_Description": ref(path + "/Text", "CBaseBitmapFont"), "m_TransformAnim": ref(path, "CTransformAnimate")},
+        slide_in(path, BANNER_SLIDE + 200, False),
     ], [
         node("Frame", [dict(panel([0.16, 0.2, 0.3], NOTE_SIZE), m_UseLocalPosition=True)]),
         banner_text("Title", "", "Sans_48_Bold", [0, 30, -1], colour=(1, 1, 1)),
         banner_text("Text", "", "Sans_32_Regular", [0, -36, -1], colour=(0.85, 0.9, 0.96)),
-    ], pos=[0, NOTE_Y, BANNER_Z])
+    ], pos=[0, NOTE_Y, z])
 
 
 def services():

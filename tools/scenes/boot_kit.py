@@ -50,7 +50,7 @@ def value_labels(screen, names=("Score", "Moves", "Time")):
 
 # ---- full-screen art -----------------------------------------------------------------------------
 
-OVERLAY_SIZE = [W, 2600]  # taller than the screen; it is scaled to cover the view as well
+OVERLAY_SIZE = [W + 160, 2600]  # larger than the screen both ways (its soft rim stays outside the view); it is scaled to cover the view as well
 
 
 def overlay():

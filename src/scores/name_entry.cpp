@@ -4,6 +4,7 @@
 #include "core/util.h"
 #include "engine/numbers.h"
 #include "engine/preferences.h"
+#include "engine/utf8.h"
 #include "platform/keyboard.h"
 
 #include <algorithm>
@@ -11,64 +12,30 @@
 
 namespace GameServices {
 
-namespace {
-
-// Bytes of the UTF-8 character that starts with this byte (1 for a stray byte or an invalid lead).
-std::size_t characterLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
-bool isSpace(char c) { return c == ' '; }
-
-}  // namespace
-
 std::string CleanPlayerName(const std::string& typed) {
-    std::string out;
-    out.reserve(typed.size());
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(typed[i]);
-        if (c >= 0x80) {
-            // Whole UTF-8 characters only: a stray or cut sequence is dropped, so the length cap
-            // counts what is shown.
-            const std::size_t length = characterLength(c);
-            bool whole = length > 1 && i + length <= typed.size();
-            for (std::size_t k = 1; whole && k < length; ++k)
-                whole = (static_cast<unsigned char>(typed[i + k]) & 0xC0) == 0x80;
-            if (whole) {
-                out.append(typed, i, length);
-                i += length - 1;
-            }
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F || c == '|') continue;
+    // Broken UTF-8 decodes as U+FFFD and is dropped with it, so the length cap counts what is shown.
+    const std::u32string text = engine::decodeUtf8(typed);
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\uFFFD' || c < 0x20 || c == 0x7F || c == U'|') continue;
         // A colour tag starts with "[#"; the text drops it up to its "#]" (or to the end).
-        if (c == '[' && i + 1 < typed.size() && typed[i + 1] == '#') {
-            const std::size_t end = typed.find("#]", i + 2);
-            i = end == std::string::npos ? typed.size() : end + 1;
+        if (c == U'[' && i + 1 < text.size() && text[i + 1] == U'#') {
+            const std::size_t end = text.find(U"#]", i + 2);
+            i = end == std::u32string::npos ? text.size() : end + 1;
             continue;
         }
-        out.push_back(static_cast<char>(c));
+        out.push_back(c);
     }
     // Removing a tag can join "[" and "#" into a new one ("[[#1#]#x"), so repeat until stable.
-    if (out != typed && out.find("[#") != std::string::npos) return CleanPlayerName(out);
+    if (out != text && out.find(U"[#") != std::u32string::npos) return CleanPlayerName(engine::encodeUtf8(out));
 
-    std::size_t begin = 0;
-    while (begin < out.size() && (isSpace(out[begin]) || out[begin] == '@')) ++begin;
-    out.erase(0, begin);
-    // Cut at whole characters.
-    std::size_t at = 0;
-    int count = 0;
-    while (at < out.size() && count < kMaxPlayerNameLength) {
-        at += characterLength(static_cast<unsigned char>(out[at]));
-        ++count;
-    }
-    if (at < out.size()) out.resize(at);
-    while (!out.empty() && isSpace(out.back())) out.pop_back();
-    return out;
+    const std::size_t begin = out.find_first_not_of(U" @");
+    out.erase(0, begin == std::u32string::npos ? out.size() : begin);
+    if (out.size() > static_cast<std::size_t>(kMaxPlayerNameLength)) out.resize(kMaxPlayerNameLength);
+    while (!out.empty() && out.back() == U' ') out.pop_back();
+    return engine::encodeUtf8(out);
 }
 
 void CMobileNameEntry::CFinishMessageData::describe(engine::ClassInfo& info) {
